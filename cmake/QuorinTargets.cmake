@@ -1,0 +1,22 @@
+# Helpers shared by every folder.
+
+# A shared library of the game directory, named as players know it: no "lib" prefix
+# (quorin_shared_library(WideShim ...) makes WideShim.so).
+function(quorin_shared_library name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+endfunction()
+
+# A GoogleTest program registered with CTest under a label (the subsystem it tests).
+# quorin_test(NAME platform_tests LABEL platform SOURCES a.cpp b.cpp LIBS QuorinPlatform)
+function(quorin_test)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES LABELS ${T_LABEL}
+               ENVIRONMENT "QUORIN_HEADLESS=1;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QUORIN_GAME_DIR=${QUORIN_GAME_DIR};QUORIN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

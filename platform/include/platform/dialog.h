@@ -1,0 +1,85 @@
+// Message boxes and modal dialogs. A dialog is described as data; the Qt back end shows it and is
+// loaded only when the first box or dialog appears. In headless mode (QUORIN_HEADLESS=1, or no
+// display) nothing blocks: each box or dialog writes one line "title: text" to stderr and is answered
+// from QUORIN_ANSWERS, a comma-separated list of button captions taken in order (matched without
+// regard to case), else by its default button.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+// Button identifiers returned by boxes and used for dialog buttons, in the classic numbering.
+enum DialogResult : int {
+    kResultNone = 0,
+    kResultOk = 1,
+    kResultCancel = 2,
+    kResultAbort = 3,
+    kResultRetry = 4,
+    kResultIgnore = 5,
+    kResultYes = 6,
+    kResultNo = 7,
+};
+
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class BoxIcon { None, Error, Warning, Information, Question };
+
+// Shows a box; returns the DialogResult of the button chosen. The first button is the default.
+int ShowMessageBox(const std::string& title, const std::string& text, BoxButtons buttons = BoxButtons::Ok,
+                   BoxIcon icon = BoxIcon::None, WindowHandle owner = nullptr);
+
+struct DialogControl {
+    enum class Kind {
+        Label,
+        Button,        // ends the dialog with its id unless the command handler says otherwise
+        CheckBox,
+        RadioButton,   // radio buttons with the same `group` exclude each other
+        TextField,
+        TextArea,      // multi-line text, read-only unless `editable`
+        ListBox,
+        ComboBox,
+        Slider,
+        GroupBox,
+    };
+    Kind kind = Kind::Label;
+    int id = 0;
+    std::string caption;  // label, button, check box, radio button and group box text
+    int x = 0, y = 0, width = 0, height = 0;  // dialog units: pixels at the dialog's font
+    bool enabled = true;
+    bool isDefault = false;   // the default button (Enter, and the headless answer)
+    bool checked = false;     // check box, radio button
+    int group = 0;            // radio button group
+    std::string text;         // text field / text area contents
+    bool editable = true;
+    bool password = false;
+    std::vector<std::string> items;  // list box, combo box
+    int selection = -1;
+    int minimum = 0, maximum = 100, value = 0;  // slider
+};
+
+struct DialogDescription {
+    std::string title;
+    int width = 0, height = 0;
+    std::string font;  // face name, empty for the desktop's
+    int fontPoints = 8;
+    std::vector<DialogControl> controls;
+    // Called for every button press; return true to end the dialog with the button's id. May change
+    // the controls (the change shows at once). Null: every button ends the dialog.
+    std::function<bool(DialogDescription& dialog, int buttonId)> onCommand;
+
+    DialogControl* Find(int id);
+    const DialogControl* Find(int id) const;
+};
+
+// Shows the dialog modally; the controls hold their final states afterwards. Returns the id of the
+// button that ended it, or kResultCancel when the window was closed.
+int RunDialog(DialogDescription& dialog, WindowHandle owner = nullptr);
+
+// True in headless mode.
+bool IsHeadless();
+
+}  // namespace platform

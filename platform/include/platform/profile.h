@@ -1,0 +1,52 @@
+// Sectioned key=value configuration files ("profile files"), read and written with the behaviour
+// the suite's programs and drivers expect:
+// - sections and keys match without regard to case;
+// - values are trimmed of blanks; one pair of surrounding double quotes is removed;
+// - numbers are read like the classic integer reader: leading blanks, an optional '-', then decimal
+//   digits (or "0x" and hexadecimal digits) up to the first other character; no digits gives 0;
+// - a write changes only its own line (or appends the key to its section, or the section to the
+//   file) and keeps comments, order and every other key; the file is replaced atomically, so a crash
+//   never leaves half a file;
+// - a missing file reads as empty and is created by the first write.
+// `file` is a native path; callers with Windows-style names pass them through NativePath first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The number stored under [section] key, or `defaultValue` when the key is absent.
+int32_t ProfileGetInt(const char* section, const char* key, int32_t defaultValue, const std::string& file);
+
+// Copies the value (or `defaultValue` when the key is absent) into `buffer`, truncated to size - 1
+// characters and zero-terminated. Returns the number of characters copied.
+size_t ProfileGetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                        size_t size, const std::string& file);
+
+// The value, or `defaultValue` when the key is absent.
+std::string ProfileGetString(const char* section, const char* key, const std::string& defaultValue,
+                             const std::string& file);
+
+// True when the key exists in the section.
+bool ProfileHasKey(const char* section, const char* key, const std::string& file);
+
+// Writes the value; `value` nullptr removes the key. Returns false when the file cannot be written.
+bool ProfileWriteString(const char* section, const char* key, const char* value, const std::string& file);
+
+// Writes the number as decimal text.
+bool ProfileWriteInt(const char* section, const char* key, int32_t value, const std::string& file);
+
+// Removes a whole section.
+bool ProfileDeleteSection(const char* section, const std::string& file);
+
+// Section names in file order; keys of one section in file order (first spelling kept).
+std::vector<std::string> ProfileSectionNames(const std::string& file);
+std::vector<std::string> ProfileSectionKeys(const char* section, const std::string& file);
+
+// The parsing rule of ProfileGetInt, for callers that hold a value already.
+int32_t ParseProfileInt(const char* text);
+
+}  // namespace platform
