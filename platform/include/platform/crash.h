@@ -50,11 +50,19 @@ struct CrashInfo {
 using CrashCallback = void (*)(const CrashInfo& info, void* context);
 
 // Installs the handler for SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and SIGTRAP (with an alternate
-// stack so stack overflows are caught). A second call replaces the callback.
+// stack so stack overflows are caught). A second call replaces the callback. The alternate stack
+// belongs to the calling thread: call it on the thread whose stack overflows must be caught (the
+// client's one thread). Install it after any sanitizer runtime has set up its own handlers, i.e.
+// at run time from main, not from a static initialiser.
 void InstallCrashHandler(CrashCallback callback, void* context);
 void RemoveCrashHandler();
 
 // The classic name of an exception code ("ACCESS_VIOLATION"), or nullptr when it has none.
 const char* ExceptionCodeName(uint32_t code);
+
+// A text for any code, for reports that must name codes without a classic name: the classic name,
+// a description of the other codes this layer produces (0x40000015 for an abort), else
+// "Unknown exception 0xXXXXXXXX". Zero-terminated, truncated to size - 1; returns the length.
+size_t ExceptionCodeMessage(uint32_t code, char* buffer, size_t size);
 
 }  // namespace platform
