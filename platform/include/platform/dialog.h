@@ -2,7 +2,9 @@
 // loaded only when the first box or dialog appears. In headless mode (QUORIN_HEADLESS=1, or no
 // display) nothing blocks: each box or dialog writes one line "title: text" to stderr and is answered
 // from QUORIN_ANSWERS, a comma-separated list of button captions taken in order (matched without
-// regard to case), else by its default button.
+// regard to case), else by its default button. A dialog's button may also be named by its id; an
+// empty entry takes the default; "[close]" closes a dialog as its window's close button would.
+// Captions and texts are UTF-8.
 #pragma once
 
 #include <functional>
@@ -48,7 +50,9 @@ struct DialogControl {
     Kind kind = Kind::Label;
     int id = 0;
     std::string caption;  // label, button, check box, radio button and group box text
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units: pixels at the dialog's font
+    // Dialog units: a quarter of the dialog font's average letter width across, an eighth of its line
+    // height down. A zero width or height takes the control's natural size.
+    int x = 0, y = 0, width = 0, height = 0;
     bool enabled = true;
     bool isDefault = false;   // the default button (Enter, and the headless answer)
     bool checked = false;     // check box, radio button
@@ -63,7 +67,7 @@ struct DialogControl {
 
 struct DialogDescription {
     std::string title;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // dialog units; zero: fitted around the controls
     std::string font;  // face name, empty for the desktop's
     int fontPoints = 8;
     std::vector<DialogControl> controls;
