@@ -41,6 +41,8 @@ enum SocketError : int32_t {
     kSocketHostUnreachable = 10065,
     kSocketHostNotFound = 11001,
     kSocketOtherError = 10004,
+    kSocketInvalidArgument = 10022,
+    kSocketNotSocket = 10038,
 };
 
 inline uint32_t SocketEventOf(intptr_t lParam) { return static_cast<uint32_t>(lParam) & 0xFFFFu; }
