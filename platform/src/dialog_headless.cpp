@@ -29,9 +29,11 @@ std::string_view TrimmedView(std::string_view text) {
 
 // Answers match captions without regard to letter case, blanks around them and accelerator marks.
 bool SameAnswer(std::string_view answer, std::string_view caption) {
-    const std::string plain = StripAccelerators(caption);
-    const std::string_view a = TrimmedView(answer);
-    const std::string_view b = TrimmedView(plain);
+    // Marks are stripped from both, so a script may copy a caption as the program spells it.
+    const std::string plainAnswer = StripAccelerators(answer);
+    const std::string plainCaption = StripAccelerators(caption);
+    const std::string_view a = TrimmedView(plainAnswer);
+    const std::string_view b = TrimmedView(plainCaption);
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
