@@ -119,7 +119,7 @@ size_t ProfileGetString(const char* section, const char* key, const char* defaul
     std::optional<std::string_view> value = profile_text::FindValue(text, Text(section), Text(key));
     std::string_view result = value ? *value : Text(defaultValue);
     size_t count = result.size() < size - 1 ? result.size() : size - 1;
-    std::memcpy(buffer, result.data(), count);
+    if (count > 0) std::memcpy(buffer, result.data(), count);
     buffer[count] = '\0';
     return count;
 }
