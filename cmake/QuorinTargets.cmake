@@ -9,14 +9,17 @@ endfunction()
 
 # A GoogleTest program registered with CTest under a label (the subsystem it tests).
 # quorin_test(NAME platform_tests LABEL platform SOURCES a.cpp b.cpp LIBS QuorinPlatform)
+# The environment the tests expect is set by tests/support/test_environment.cpp inside the program,
+# because a list-valued ENVIRONMENT property does not survive test discovery.
 function(quorin_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QUORIN_TEST_GAME_DIR="${QUORIN_GAME_DIR}" QUORIN_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES LABELS ${T_LABEL}
-               ENVIRONMENT "QUORIN_HEADLESS=1;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QUORIN_GAME_DIR=${QUORIN_GAME_DIR};QUORIN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
