@@ -83,8 +83,11 @@ bool UserStoreGetNumber(const std::string& keyPath, const std::string& name, uin
     std::string text;
     if (!UserStoreGetString(keyPath, name, &text)) return false;
     // Only a number this store wrote counts; text stored under the name is not silently a 0.
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    size_t firstDigit = text.find_first_not_of('0');
+    std::string digits = firstDigit == std::string::npos ? "0" : text.substr(firstDigit);
+    if (digits.size() > 10) return false;  // beyond 32 bits whatever the digits
+    unsigned long long number = std::strtoull(digits.c_str(), nullptr, 10);
     if (number > 0xFFFFFFFFull) return false;
     if (value != nullptr) *value = static_cast<uint32_t>(number);
     return true;
