@@ -1,0 +1,160 @@
+#include "message_files.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/paths.h"
+
+namespace client {
+namespace {
+
+using RecordBytes = std::array<unsigned char, kMessageRecordBytes>;
+
+uint16_t ReadLe16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+uint32_t ReadLe32(const unsigned char* bytes) {
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+}
+
+void WriteLe16(unsigned char* bytes, uint16_t value) {
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void WriteLe32(unsigned char* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::streamoff RecordOffset(uint32_t number) {
+    return static_cast<std::streamoff>(uint64_t{number} * kMessageRecordBytes);
+}
+
+MessageRecord DecodeRecord(const RecordBytes& bytes) {
+    MessageRecord record;
+    for (size_t unit = 0; unit < kMessageTextUnits; ++unit) {
+        char16_t c = static_cast<char16_t>(ReadLe16(&bytes[unit * 2]));
+        if (c == 0) break;
+        record.text.push_back(c);
+    }
+    record.attribute = ReadLe32(&bytes[kMessageAttributeOffset]);
+    return record;
+}
+
+RecordBytes EncodeRecord(std::u16string_view text, uint32_t attribute) {
+    RecordBytes bytes{};
+    // A full 256-unit text would leave no room for the terminator readers rely on.
+    size_t units = std::min(text.size(), kMessageTextUnits - 1);
+    for (size_t unit = 0; unit < units; ++unit) WriteLe16(&bytes[unit * 2], text[unit]);
+    WriteLe32(&bytes[kMessageAttributeOffset], attribute);
+    return bytes;
+}
+
+std::streamoff FileSize(std::fstream& file) {
+    file.clear();
+    file.seekg(0, std::ios::end);
+    std::streamoff size = file.tellg();
+    return size < 0 ? 0 : size;
+}
+
+// Reads the record into `bytes` (zeros where the file ends first). False when it starts at or beyond
+// the end.
+bool ReadRecordBytes(std::fstream& file, uint32_t number, RecordBytes* bytes) {
+    bytes->fill(0);
+    if (!file.is_open()) return false;
+    std::streamoff offset = RecordOffset(number);
+    std::streamoff size = FileSize(file);
+    if (offset >= size) return false;
+    std::streamsize available = static_cast<std::streamsize>(
+        std::min<std::streamoff>(size - offset, static_cast<std::streamoff>(kMessageRecordBytes)));
+    file.clear();
+    file.seekg(offset);
+    file.read(reinterpret_cast<char*>(bytes->data()), available);
+    std::streamsize got = file.gcount();
+    std::fill(bytes->begin() + got, bytes->end(), 0);
+    file.clear();
+    return got > 0;
+}
+
+// Opens an existing file for reading and writing, or for reading alone when writing is not allowed.
+void OpenExisting(std::fstream& file, const std::string& path) {
+    if (!platform::FileExists(path)) return;
+    file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file.is_open()) file.open(path, std::ios::in | std::ios::binary);
+}
+
+// Opens for reading and writing, creating the file first when it is missing.
+bool OpenOrCreate(std::fstream& file, const std::string& path) {
+    file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (file.is_open()) return true;
+    if (!platform::FileExists(path)) {
+        std::ofstream create(path, std::ios::out | std::ios::binary);
+        if (!create.is_open()) return false;
+    }
+    file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    return file.is_open();
+}
+
+}  // namespace
+
+void OpenMessageFiles(MessageFiles* files, std::string_view languageName) {
+    CloseMessageFiles(files);
+    if (!languageName.empty() && languageName.find_first_of("/\\") == std::string_view::npos) {
+        OpenExisting(files->language, platform::NativePath(std::string(languageName) + kMessageFileExtension));
+    }
+    OpenExisting(files->fallback, platform::NativePath(kFallbackMessageFile));
+}
+
+void CloseMessageFiles(MessageFiles* files) {
+    if (files->language.is_open()) files->language.close();
+    if (files->fallback.is_open()) files->fallback.close();
+    files->language.clear();
+    files->fallback.clear();
+}
+
+bool ReadMessageRecord(std::fstream& file, uint32_t number, MessageRecord* record) {
+    RecordBytes bytes;
+    bool present = ReadRecordBytes(file, number, &bytes);
+    *record = present ? DecodeRecord(bytes) : MessageRecord{};
+    return present;
+}
+
+MessageRecord ReadMessage(MessageFiles* files, uint32_t number) {
+    MessageRecord record;
+    if (ReadMessageRecord(files->language, number, &record) && !record.text.empty()) return record;
+    if (ReadMessageRecord(files->fallback, number, &record)) return record;
+    return MessageRecord{};
+}
+
+bool WriteMessageRecord(const std::string& path, uint32_t number, std::u16string_view text, uint32_t attribute) {
+    if (number > kMaxMessageNumber) return false;
+    std::fstream file;
+    if (!OpenOrCreate(file, platform::NativePath(path))) return false;
+    std::streamoff offset = RecordOffset(number);
+    std::streamoff size = FileSize(file);
+    if (size < offset) {
+        // Fill the gap explicitly rather than rely on how the system treats a write past the end.
+        static const std::array<char, 4096> kZeros{};
+        file.clear();
+        file.seekp(size);
+        for (std::streamoff left = offset - size; left > 0 && file;) {
+            std::streamsize step = static_cast<std::streamsize>(std::min<std::streamoff>(left, kZeros.size()));
+            file.write(kZeros.data(), step);
+            left -= step;
+        }
+    }
+    RecordBytes bytes = EncodeRecord(text, attribute);
+    file.seekp(offset);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+bool LoadMessageRecord(const std::string& path, uint32_t number, MessageRecord* record) {
+    *record = MessageRecord{};
+    std::fstream file;
+    if (!OpenOrCreate(file, platform::NativePath(path))) return false;
+    ReadMessageRecord(file, number, record);
+    return true;
+}
+
+}  // namespace client
