@@ -43,6 +43,12 @@ void ReadAddress(const sockaddr_in& address, uint32_t* networkOrderAddress, uint
     if (port != nullptr) *port = ntohs(address.sin_port);
 }
 
+bool HasPeer(Socket socket) {
+    sockaddr_in peer;
+    socklen_t length = sizeof peer;
+    return getpeername(Descriptor(socket), reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+}
+
 Socket Create(int type) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -222,6 +228,11 @@ int32_t SendSocket(Socket socket, const void* bytes, size_t count) {
     const ssize_t sent = ::send(Descriptor(socket), bytes, Clamp(count), MSG_NOSIGNAL);
     if (sent < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) NoteSendWouldBlock(socket);
+        // Linux says "broken pipe" for a stream that never connected too; callers tell the two apart.
+        if (errno == EPIPE && !HasPeer(socket)) {
+            SetLastSocketError(kSocketNotConnected);
+            return -1;
+        }
         return Fail();
     }
     return static_cast<int32_t>(sent);
