@@ -18,10 +18,11 @@ const TestEnvironment environment;
 
 }  // namespace
 
-// Sanitizers read their options before any constructor runs, so theirs are given here.
+// Sanitizers read their options before any constructor runs, so theirs are given here; the runtime
+// finds them only when the program exports them, and the build hides symbols by default.
 // Allocations the system libraries keep for the life of the process are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libSDL2\nleak:libdbus\nleak:libQt6\nleak:libX11\nleak:libxkbcommon\n";
 }
 
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" __attribute__((visibility("default"))) const char* __ubsan_default_options() { return "print_stacktrace=1"; }
