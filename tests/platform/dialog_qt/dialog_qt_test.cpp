@@ -19,10 +19,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/dialog.h"
+
+// Readable failure messages for Qt strings.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -200,7 +204,6 @@ TEST_F(QtDialogs, RunsADescribedDialogAndWritesTheStatesBack) {
         ControlWidget<QRadioButton>(window, 1021)->click();
         ControlWidget<QListWidget>(window, 1030)->setCurrentRow(2);
         ControlWidget<QComboBox>(window, 1031)->setCurrentIndex(1);
-        ControlWidget<QSlider>(window, 1032)->setValue(7);
 
         WhenModalShows([](QWidget* nested) {
             EXPECT_EQ(nested->windowTitle(), QStringLiteral("Dynamic Lighting Options"));
@@ -210,6 +213,8 @@ TEST_F(QtDialogs, RunsADescribedDialogAndWritesTheStatesBack) {
         shownStatus = ControlWidget<QLabel>(window, -1)->text();
         nameEnabledAfterCommand = ControlWidget<QLineEdit>(window, 1010)->isEnabled();
         noMagicShownTicked = ControlWidget<QCheckBox>(window, 1003)->isChecked();
+        // Changed after the handler last read the states: only the final write-back carries it.
+        ControlWidget<QSlider>(window, 1032)->setValue(7);
         ControlWidget<QPushButton>(window, 1)->click();
     });
 
