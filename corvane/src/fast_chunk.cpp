@@ -8,8 +8,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-// Free and not yet carved payloads are poisoned, so a use after free inside a chunk is caught by
-// AddressSanitizer just as it would be with operator new.
+// Free and not yet carved blocks, and the headers of small blocks, are poisoned, so a use after
+// free or a write past a block inside a chunk is caught by AddressSanitizer as it would be with
+// operator new. Only the allocator itself opens a header, for the moment it reads or writes it.
 #define CORVANE_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define CORVANE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
 #else
@@ -52,6 +53,9 @@ uint32_t ClassOf(size_t size) {
 
 size_t StrideOf(uint32_t sizeClass) { return kHeaderBytes + kClassSizes[sizeClass]; }
 
+void OpenHeader(FastChunk::BlockHeader* header) { CORVANE_UNPOISON(header, kHeaderBytes); }
+void CloseHeader(FastChunk::BlockHeader* header) { CORVANE_POISON(header, kHeaderBytes); }
+
 }  // namespace
 
 FastChunk::FastChunk() = default;
@@ -93,6 +97,7 @@ void* FastChunk::Allocate(size_t size) {
     uint32_t sizeClass = ClassOf(size);
     BlockHeader* header = freeLists_[sizeClass];
     if (header != nullptr) {
+        OpenHeader(header);
         freeLists_[sizeClass] = header->next;
     } else {
         if (carveNext_[sizeClass] == nullptr ||
@@ -108,11 +113,12 @@ void* FastChunk::Allocate(size_t size) {
         }
         header = reinterpret_cast<BlockHeader*>(carveNext_[sizeClass]);
         carveNext_[sizeClass] += StrideOf(sizeClass);
-        CORVANE_UNPOISON(header, kHeaderBytes);
+        OpenHeader(header);
     }
     header->magic = kLiveMagic;
     header->sizeClass = sizeClass;
     header->owner = this;
+    CloseHeader(header);
     void* payload = reinterpret_cast<unsigned char*>(header) + kHeaderBytes;
     CORVANE_UNPOISON(payload, kClassSizes[sizeClass]);
     ++liveBlocks_;
@@ -129,15 +135,20 @@ void FastChunk::Free(void* pointer) {
         --liveBlocks_;
         return;
     }
+    OpenHeader(header);
     if (header->magic != kLiveMagic || header->owner != this || header->sizeClass >= kClassCount) {
-        Notify(header->magic == kFreeMagic ? "FastChunk: a block was freed twice; ignored."
-                                           : "FastChunk: freeing a block it did not allocate; ignored.");
+        bool twice = header->magic == kFreeMagic && header->sizeClass < kClassCount;
+        // Only a header that is one of ours goes back under cover; anything else was never poisoned.
+        if (twice || header->magic == kLiveMagic) CloseHeader(header);
+        Notify(twice ? "FastChunk: a block was freed twice; ignored."
+                     : "FastChunk: freeing a block it did not allocate; ignored.");
         return;
     }
     uint32_t sizeClass = header->sizeClass;
     header->magic = kFreeMagic;
     header->next = freeLists_[sizeClass];
     freeLists_[sizeClass] = header;
+    CloseHeader(header);
     CORVANE_POISON(pointer, kClassSizes[sizeClass]);
     --liveBlocks_;
 }

@@ -38,17 +38,10 @@ void WriteRecords(const fs::path& path, const std::vector<std::vector<unsigned c
 
 class MessageFilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(folder_.Path());
-    }
-    void TearDown() override {
-        client::CloseMessageFiles(&files_);
-        fs::current_path(previous_);
-    }
+    void TearDown() override { client::CloseMessageFiles(&files_); }
 
     testing_support::TempFolder folder_;
-    fs::path previous_;
+    testing_support::ScopedCurrentFolder inFolder_{folder_.Path()};
     MessageFiles files_;
 };
 

@@ -75,7 +75,7 @@ TEST(FastChunkTest, FreedBlocksAreReusedBeforeNewChunks) {
 TEST(FastChunkTest, EdgeSizesAndHarmlessFrees) {
     // Misuse is reported in the diagnostics log; keep it out of the user's folder.
     testing_support::TempFolder home;
-    testing_support::SetEnvironment("QUORIN_CONFIG_HOME", home.String());
+    testing_support::ScopedEnvironment configHome("QUORIN_CONFIG_HOME", home.String());
     testing::internal::CaptureStderr();
     FastChunk allocator;
     allocator.Free(nullptr);
@@ -131,6 +131,29 @@ TEST(FastChunkTest, DestructionReleasesBlocksStillInUse) {
     delete allocator;
     SUCCEED();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks live inside big chunks, so without poisoning a use after free would go unnoticed.
+TEST(FastChunkDeathTest, UseOfAFreedBlockIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            FastChunk allocator;
+            auto* block = static_cast<volatile char*>(allocator.Allocate(48));
+            allocator.Free(const_cast<char*>(block));
+            block[0] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            FastChunk allocator;
+            auto* block = static_cast<volatile char*>(allocator.Allocate(48));
+            allocator.Allocate(48);
+            block[48] = 1;  // just past the block: the header of its live neighbour
+        },
+        "use-after-poison");
+}
+#endif
 
 TEST(FastChunkTest, SharedInstanceServes) {
     void* block = FastChunk::Shared().Allocate(24);

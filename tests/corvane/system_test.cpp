@@ -30,7 +30,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 TEST(NotifyTest, AppendsOneTimeStampedLinePerCall) {
     testing_support::TempFolder home;
-    testing_support::SetEnvironment("QUORIN_CONFIG_HOME", (home.Path() / "config").string());
+    testing_support::ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (home.Path() / "config").string());
 
     testing::internal::CaptureStderr();
     corvane::System::Notify("Calling desktop destructor.\n");
@@ -63,7 +63,7 @@ TEST(NotifyTest, AnUnwritableLogDoesNotStopTheCaller) {
     testing_support::TempFolder home;
     // A file where the folder should be: the log cannot be created below it.
     std::ofstream(home.Path() / "blocked") << "x";
-    testing_support::SetEnvironment("QUORIN_CONFIG_HOME", (home.Path() / "blocked").string());
+    testing_support::ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (home.Path() / "blocked").string());
     testing::internal::CaptureStderr();
     corvane::System::Notify("still said\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "still said\n");

@@ -33,26 +33,19 @@ void WriteFile(const fs::path& path, const std::string& contents) {
 // Runs each test in its own game folder: quorin.ini and language/ of its own.
 class LanguageFolderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(folder_.Path());
-    }
-    void TearDown() override { fs::current_path(previous_); }
-
     void ChooseLanguage(const std::string& name) { WriteFile(folder_.Path() / "quorin.ini", "[Drivers]\nLanguage=" + name + "\n"); }
     void WriteTexts(const std::string& fileName, const std::string& contents) {
         WriteFile(folder_.Path() / "language" / fileName, contents);
     }
 
     testing_support::TempFolder folder_;
-    fs::path previous_;
+    testing_support::ScopedCurrentFolder inFolder_{folder_.Path()};
 };
 
 TEST(ShippedEnglishTest, AnswersStatusTextsAndTheUnknownCommandReply) {
     const char* gameDir = std::getenv("QUORIN_GAME_DIR");
     ASSERT_NE(gameDir, nullptr);
-    fs::path previous = fs::current_path();
-    fs::current_path(gameDir);  // the installation: no quorin.ini needed, English by default
+    testing_support::ScopedCurrentFolder inGame(gameDir);  // the installation: English by default
     EXPECT_EQ(Query(1528).rfind("Unknown command.", 0), 0u) << Query(1528);
     EXPECT_EQ(Query(1500), "Ready.");
     EXPECT_EQ(Query(1501), "You stop what you were doing.");
@@ -63,7 +56,6 @@ TEST(ShippedEnglishTest, AnswersStatusTextsAndTheUnknownCommandReply) {
     }
     EXPECT_EQ(Query(1499), "");
     EXPECT_EQ(Query(-1), "");
-    fs::current_path(previous);
 }
 
 TEST_F(LanguageFolderTest, ChosenLanguageFallsBackToEnglishPerNumber) {
