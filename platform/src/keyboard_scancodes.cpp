@@ -148,11 +148,12 @@ const KeyboardKey* KeyboardTable(int* count) {
     return kKeys;
 }
 
-intptr_t KeyMessageLParam(uint8_t scanCode, bool keyUp) {
+intptr_t KeyMessageLParam(uint8_t scanCode, bool keyUp, bool repeat) {
     const bool extended = scanCode >= kExtendedScanCodeBase;
     const uint8_t base = extended ? static_cast<uint8_t>(scanCode - kExtendedScanCodeBase) : scanCode;
     intptr_t value = kRepeatCountOne | (static_cast<intptr_t>(base) << kScanCodeShift);
     if (extended) value |= kExtendedBit;
+    if (repeat) value |= kPreviousStateBit;
     if (keyUp) {
         value |= kPreviousStateBit;
         // Through uint32_t so that the top bit lands in bit 31 on every pointer width without a

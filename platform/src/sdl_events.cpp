@@ -75,7 +75,7 @@ void OnKey(const SDL_KeyboardEvent& event) {
     const bool system = key->virtualKey == kVirtualKeyMenu || key->virtualKey == kVirtualKeyF10 || altHeld;
     uint32_t message = down ? kMsgKeyDown : kMsgKeyUp;
     if (system) message = down ? kMsgSysKeyDown : kMsgSysKeyUp;
-    PostToQueue(window, message, key->virtualKey, KeyMessageLParam(key->scanCode, !down));
+    PostToQueue(window, message, key->virtualKey, KeyMessageLParam(key->scanCode, !down, down && event.repeat != 0));
     if (down && !system) {
         if (uintptr_t character = CharacterOfKey(key->virtualKey); character != 0) {
             PostToQueue(window, kMsgChar, character, KeyMessageLParam(key->scanCode, false));

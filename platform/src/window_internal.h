@@ -25,9 +25,6 @@ struct Window {
     uint32_t sdlId = 0;
 };
 
-// Class style that asks for double-click messages, as classic window classes do.
-constexpr uint32_t kClassStyleDoubleClicks = 0x0008;
-
 // Window records (window_core.cpp). Handles are never reused, so a stale handle is always recognised.
 bool IsLiveWindow(WindowHandle window);
 WindowHandle WindowFromSdlId(uint32_t sdlId);

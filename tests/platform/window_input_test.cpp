@@ -174,6 +174,45 @@ TEST_F(RealWindow, KeysCarryTheirSetOneScanCodes) {
     }
 }
 
+TEST_F(RealWindow, AutoRepeatedKeyDownsCarryThePreviousStateBit) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = Id();
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 1;
+    event.key.keysym.scancode = SDL_SCANCODE_UP;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    PumpAll();
+    const auto downs = Only(kMsgKeyDown);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ((downs[0].lParam >> 30) & 3, 1);
+}
+
+TEST_F(RealWindow, KeymapChangeAsksForTheLanguageOfTheLocale) {
+    const struct {
+        const char* locale;
+        uint16_t language;  // 0: no request
+        uint32_t codePage;
+    } cases[] = {{"ja_JP.UTF-8", 0x0411, 932}, {"zh_TW.Big5", 0x0404, 950}, {"eo", 0, 950}, {"ru_RU", 0x0419, 1251}};
+    for (const auto& c : cases) {
+        seen.clear();
+        setenv("LC_ALL", c.locale, 1);
+        SDL_Event event{};
+        event.type = SDL_KEYMAPCHANGED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        PumpAll();
+        const auto requests = Only(kMsgInputLanguageChangeRequest);
+        if (c.language == 0) {
+            EXPECT_TRUE(requests.empty()) << c.locale;
+        } else {
+            ASSERT_EQ(requests.size(), 1u) << c.locale;
+            EXPECT_EQ(requests[0].lParam & 0xFFFF, c.language);
+            EXPECT_EQ(Only(kMsgInputLanguageChange).size(), 1u) << c.locale;
+        }
+        EXPECT_EQ(CurrentInputCodePage(), c.codePage) << c.locale;
+    }
+}
+
 TEST_F(RealWindow, KeysWithoutTextStillTypeTheirControlCharacters) {
     const struct {
         SDL_Scancode sdl;

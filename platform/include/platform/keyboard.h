@@ -41,8 +41,8 @@ enum : uint8_t {
     kVirtualKeyF10 = 0x79,
 };
 
-// lParam of a key message: repeat count 1, scan code, extended flag, and for key-up the previous-state
-// and transition bits.
-intptr_t KeyMessageLParam(uint8_t scanCode, bool keyUp);
+// lParam of a key message: repeat count 1, scan code, extended flag, the previous-state bit for key-up
+// and auto-repeated key-down, and the transition bit for key-up.
+intptr_t KeyMessageLParam(uint8_t scanCode, bool keyUp, bool repeat = false);
 
 }  // namespace platform

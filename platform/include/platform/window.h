@@ -10,7 +10,8 @@
 // for, because the Unicode layer hands these functions out as the system's own.
 //
 // Each class is either wide (characters arrive as UTF-16 units) or ANSI: characters arrive as bytes
-// of the current input code page, a double-byte character as two messages, lead byte first.
+// of the current input code page, a double-byte character as two messages, lead byte first. The class
+// alone decides: the wide and ANSI forms of the message functions pass messages through unchanged.
 //
 // Pumping (peek or get) polls, in one pass, the SDL events, the registered sockets (sockets.h) and
 // the timers, and posts what happened to the windows concerned. Everything runs on one thread, the
@@ -71,6 +72,11 @@ struct WindowClassAnsi {
     const char* menuName;
     const char* className;
     void* smallIcon;
+};
+
+// Class style bits that change behaviour here; all others are stored and ignored.
+enum : uint32_t {
+    kClassStyleDoubleClicks = 0x0008,  // a second click soon after the first is kMsgLeftButtonDoubleClick
 };
 
 // Message numbers.
