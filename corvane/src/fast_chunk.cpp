@@ -71,8 +71,9 @@ FastChunk::~FastChunk() {
 }
 
 FastChunk& FastChunk::Shared() {
-    static FastChunk shared;
-    return shared;
+    // Never destroyed: blocks may still be freed by destructors of other static objects at exit.
+    static FastChunk* shared = new FastChunk;
+    return *shared;
 }
 
 void* FastChunk::Allocate(size_t size) {

@@ -25,6 +25,13 @@ size_t TextLength(const Unit* text) {
     return n;
 }
 
+template <typename Unit>
+size_t BoundedLength(const Unit* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != Unit(0)) ++n;
+    return n;
+}
+
 template <typename Text>
 Text LeftOf(const Text& text, int n) {
     if (n <= 0) return Text();
@@ -137,7 +144,7 @@ String::String(const char* text) {
 }
 
 String::String(const char* text, int length) {
-    if (text != nullptr && length > 0) text_.assign(text, static_cast<size_t>(length));
+    if (text != nullptr && length > 0) text_.assign(text, BoundedLength(text, static_cast<size_t>(length)));
 }
 
 String::String(char character) : text_(1, character) {}
@@ -226,7 +233,7 @@ WideString::WideString(const char16_t* text) {
 }
 
 WideString::WideString(const char16_t* text, int length) {
-    if (text != nullptr && length > 0) text_.assign(text, static_cast<size_t>(length));
+    if (text != nullptr && length > 0) text_.assign(text, BoundedLength(text, static_cast<size_t>(length)));
 }
 
 WideString::WideString(char16_t character) : text_(1, character) {}
@@ -286,8 +293,7 @@ int WideString::ToInt() const { return ParseInt(AsciiPrefix(text_)); }
 double WideString::ToFloat() const { return ParseFloat(AsciiPrefix(text_)); }
 
 String WideString::ToString() const {
-    std::string bytes = platform::WideToCodePage(platform::SystemAnsiCodePage(), text_);
-    return String(bytes.data(), static_cast<int>(bytes.size()));
+    return String(platform::WideToCodePage(platform::SystemAnsiCodePage(), text_));
 }
 
 char16_t* WideString::Lock(int capacity) { return LockBuffer(text_, capacity); }

@@ -97,8 +97,11 @@ TEST(StringTest, ComparesBytewiseAndConvertsToTextPointer) {
     EXPECT_FALSE(String("b") < String("a"));
     // Bytes above 127 sort after ASCII, whatever the sign of char.
     EXPECT_TRUE(String("z") < String("\xE9"));
-    // Embedded zeros are part of the value.
-    EXPECT_TRUE(String("a\0b", 3) != String("a"));
+    // A length reads no further than the text's terminator.
+    EXPECT_EQ(String("a\0b", 3), "a");
+    const char field[4] = {'a', 'b', 'c', 'd'};  // fixed width, no terminator
+    EXPECT_EQ(String(field, 4), "abcd");
+    EXPECT_EQ(WideString(u"ab\0c", 4).Std(), u"ab");
 
     String s("copy");
     String copy = s;

@@ -57,7 +57,8 @@ public:
     size_t LiveBlocks() const { return liveBlocks_; }
     size_t ChunkCount() const { return chunkCount_; }
 
-    // The process's shared instance, for code that has no allocator of its own.
+    // The process's shared instance, for code that has no allocator of its own; it lives until the
+    // process ends, so static objects may still free into it at exit.
     static FastChunk& Shared();
 
     struct BlockHeader;  // in front of every block; defined with the implementation

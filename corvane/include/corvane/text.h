@@ -19,7 +19,9 @@ class CORVANE_API String {
 public:
     String() = default;
     String(const char* text);                  // nullptr gives an empty string
-    String(const char* text, int length);      // at most `length` bytes; stops at nothing, so zeros are kept
+    // At most `length` bytes, ending early at a zero: fixed-width fields without a terminator and
+    // zero-terminated texts both read safely.
+    String(const char* text, int length);
     explicit String(char character);
     explicit String(int value);                // decimal
     explicit String(float value);              // shortest text that reads back as the same float
@@ -90,7 +92,7 @@ class CORVANE_API WideString {
 public:
     WideString() = default;
     WideString(const char16_t* text);
-    WideString(const char16_t* text, int length);
+    WideString(const char16_t* text, int length);  // at most `length` units, ending early at a zero
     explicit WideString(char16_t character);
     explicit WideString(int value);
     explicit WideString(float value);
