@@ -10,7 +10,8 @@ namespace platform {
 // Backslashes become '/'. Each component of a relative path (or of an absolute path below an
 // existing folder) is matched against the folder's entries without regard to case when the exact
 // name does not exist; components that do not exist yet keep the spelling given, so the result can
-// name a file to be created. An exact match always wins over a case-blind one.
+// name a file to be created. An exact match always wins over a case-blind one; among several
+// case-blind matches the smallest name (byte order) wins.
 std::string NativePath(std::string_view path);
 
 // Same, resolved relative to `base` (a native folder path) unless `path` is absolute.
@@ -28,6 +29,7 @@ std::string JoinPath(std::string_view a, std::string_view b);
 // Last component of a path ('/' or '\\' separated).
 std::string_view FileNamePart(std::string_view path);
 
+// True when the path names an existing entry (file or folder); the name must match exactly.
 bool FileExists(const std::string& nativePath);
 
 // Creates the folder and its parents; true when it exists afterwards.

@@ -7,7 +7,14 @@
 // - a write changes only its own line (or appends the key to its section, or the section to the
 //   file) and keeps comments, order and every other key; the file is replaced atomically, so a crash
 //   never leaves half a file;
-// - a missing file reads as empty and is created by the first write.
+// - a missing file reads as empty and is created by the first write; a file that exists but cannot
+//   be read is never overwritten;
+// - of duplicate keys (also across repeated sections of one name) the first is the one read and
+//   the one written; a missing key goes after the last non-blank line of its section, a missing
+//   section at the end of the file after a blank line; new lines copy the file's CR LF or LF;
+// - writing the value a key already has leaves the file untouched;
+// - writes that would change the file's structure are refused (false): a line break in any part,
+//   ']' in the section, '=' in the key, an empty key, or a key starting with '[', ';' or '#'.
 // `file` is a native path; callers with Windows-style names pass them through NativePath first.
 #pragma once
 

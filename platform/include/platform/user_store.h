@@ -18,7 +18,11 @@ std::string MachineConfigPath();
 
 // Values are grouped under a key path such as "Software\\Quorin\\Patcher" (any letter case, '\\' or
 // '/'), each with a name; numbers are stored as unsigned 32-bit values. Stored in
-// UserConfigDirectory() + "/user-store.ini", written atomically.
+// UserConfigDirectory() + "/user-store.ini", written atomically. Strings come back exactly as stored
+// (blanks and quotes included); an empty name is the key path's unnamed default value. Getters
+// return false when the value is absent (and a number getter when the value is no 32-bit number);
+// setters return false when the value cannot be stored (a line break, '=' in the name, an empty
+// key path) or the file cannot be written.
 bool UserStoreGetString(const std::string& keyPath, const std::string& name, std::string* value);
 bool UserStoreGetNumber(const std::string& keyPath, const std::string& name, uint32_t* value);
 bool UserStoreSetString(const std::string& keyPath, const std::string& name, const std::string& value);
