@@ -112,9 +112,16 @@ struct ShownControl {
 };
 
 struct ShownDialog {
+    explicit ShownDialog(DialogDescription& described) : description(described) {}
+
+    DialogDescription& description;
     QDialog window;
+    DialogUnits units;
     std::vector<ShownControl> controls;
     std::map<int, QButtonGroup*> radioGroups;
+    int result = kResultCancel;
+    std::exception_ptr failure;
+    bool updating = false;  // widgets are being set from the description: no notifications
 };
 
 // The control a widget stands for. A command handler may have reordered the controls; ids of labels
@@ -140,7 +147,11 @@ QStringList ItemTexts(const std::vector<std::string>& items) {
 
 void ShowState(const DialogControl& control, ShownControl& shown) {
     shown.widget->setEnabled(control.enabled);
-    if (shown.wrappedCaption != nullptr) shown.wrappedCaption->setEnabled(control.enabled);
+    shown.widget->setVisible(control.visible);
+    if (shown.wrappedCaption != nullptr) {
+        shown.wrappedCaption->setEnabled(control.enabled);
+        shown.wrappedCaption->setVisible(control.visible);
+    }
     switch (control.kind) {
         case DialogControl::Kind::Label:
             static_cast<QLabel*>(shown.widget)->setText(PlainCaption(control.caption));
@@ -244,18 +255,20 @@ void ReadState(DialogControl& control, const ShownControl& shown) {
     }
 }
 
-void ShowAllStates(DialogDescription& dialog, ShownDialog& shown) {
+void ShowAllStates(ShownDialog& shown) {
+    shown.updating = true;
     // An exclusive group refuses to uncheck its last checked button; a description may uncheck all.
     for (auto& [group, buttons] : shown.radioGroups) buttons->setExclusive(false);
     for (ShownControl& control : shown.controls) {
-        if (const DialogControl* described = ControlOf(dialog, control)) ShowState(*described, control);
+        if (const DialogControl* described = ControlOf(shown.description, control)) ShowState(*described, control);
     }
     for (auto& [group, buttons] : shown.radioGroups) buttons->setExclusive(true);
+    shown.updating = false;
 }
 
-void ReadAllStates(DialogDescription& dialog, const ShownDialog& shown) {
+void ReadAllStates(ShownDialog& shown) {
     for (const ShownControl& control : shown.controls) {
-        if (DialogControl* described = ControlOf(dialog, control)) ReadState(*described, control);
+        if (DialogControl* described = ControlOf(shown.description, control)) ReadState(*described, control);
     }
 }
 
@@ -343,7 +356,9 @@ void PlaceWidget(ShownControl& entry, QRect rect) {
     widget->setGeometry(rect);
 }
 
-QSize DialogSize(const DialogDescription& dialog, const DialogUnits& units, const ShownDialog& shown) {
+QSize DialogSize(const ShownDialog& shown) {
+    const DialogDescription& dialog = shown.description;
+    const DialogUnits& units = shown.units;
     if (dialog.width > 0 && dialog.height > 0) return QSize(units.ToPixelsX(dialog.width), units.ToPixelsY(dialog.height));
     QRect bounds;
     for (const ShownControl& control : shown.controls) {
@@ -356,71 +371,121 @@ QSize DialogSize(const DialogDescription& dialog, const DialogUnits& units, cons
                  dialog.height > 0 ? units.ToPixelsY(dialog.height) : fitted.height());
 }
 
+// Places every widget at its control's rectangle and sizes the window; run again after each command,
+// which may move controls or resize the dialog ("Options >>").
+void LayOut(ShownDialog& shown) {
+    for (ShownControl& control : shown.controls) {
+        const DialogControl* described = ControlOf(shown.description, control);
+        if (described == nullptr) continue;
+        PlaceWidget(control, shown.units.ToPixels(*described));
+        if (control.kind == DialogControl::Kind::GroupBox) control.widget->lower();
+    }
+    shown.window.setFixedSize(DialogSize(shown));
+}
+
+// A button press (which may end the dialog) or a change of a control marked `notify` (which never
+// does). The handler decides from the states the player sees now, and what it changes shows at once.
+void HandleCommand(ShownDialog& shown, int id, bool fromButton) {
+    DialogDescription& dialog = shown.description;
+    if (shown.failure) return;
+    if (!dialog.onCommand) {
+        if (fromButton) {
+            shown.result = id;
+            shown.window.accept();
+        }
+        return;
+    }
+    ReadAllStates(shown);
+    bool ends = false;
+    try {
+        ends = dialog.onCommand(dialog, id);
+    } catch (...) {
+        // Exceptions must not cross Qt's event loop; it is raised again once the dialog is closed.
+        shown.failure = std::current_exception();
+        shown.window.reject();
+        return;
+    }
+    ShowAllStates(shown);
+    LayOut(shown);
+    if (fromButton && ends) {
+        shown.result = id;
+        shown.window.accept();
+    }
+}
+
+void ConnectNotifications(ShownDialog& shown, const ShownControl& control) {
+    const int id = control.id;
+    ShownDialog* dialog = &shown;
+    const auto notify = [dialog, id] {
+        if (!dialog->updating) HandleCommand(*dialog, id, false);
+    };
+    switch (control.kind) {
+        case DialogControl::Kind::CheckBox:
+        case DialogControl::Kind::RadioButton:
+            QObject::connect(static_cast<QAbstractButton*>(control.widget), &QAbstractButton::clicked, &shown.window,
+                             notify);
+            break;
+        case DialogControl::Kind::TextField:
+            QObject::connect(static_cast<QLineEdit*>(control.widget), &QLineEdit::textEdited, &shown.window, notify);
+            break;
+        case DialogControl::Kind::TextArea:
+            QObject::connect(static_cast<QPlainTextEdit*>(control.widget), &QPlainTextEdit::textChanged, &shown.window,
+                             notify);
+            break;
+        case DialogControl::Kind::ListBox:
+            QObject::connect(static_cast<QListWidget*>(control.widget), &QListWidget::currentRowChanged, &shown.window,
+                             notify);
+            break;
+        case DialogControl::Kind::ComboBox:
+            QObject::connect(static_cast<QComboBox*>(control.widget), &QComboBox::currentIndexChanged, &shown.window,
+                             notify);
+            break;
+        case DialogControl::Kind::Slider:
+            QObject::connect(static_cast<QSlider*>(control.widget), &QSlider::valueChanged, &shown.window, notify);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 int RunQtDialog(DialogDescription& dialog) {
-    ShownDialog shown;
+    ShownDialog shown(dialog);
     QDialog& window = shown.window;
     window.setWindowTitle(QString::fromStdString(dialog.title));
     window.setModal(true);
     window.setFont(DialogFont(dialog));
-    const DialogUnits units = MeasureDialogUnits(window.font());
+    shown.units = MeasureDialogUnits(window.font());
 
-    int result = kResultCancel;
-    std::exception_ptr failure;
     for (size_t index = 0; index < dialog.controls.size(); ++index) {
         const DialogControl& control = dialog.controls[index];
         ShownControl entry;
         entry.id = control.id;
         entry.index = index;
         entry.kind = control.kind;
-        const QRect rect = units.ToPixels(control);
-        entry.widget = CreateWidget(control, rect, shown, entry);
+        entry.widget = CreateWidget(control, shown.units.ToPixels(control), shown, entry);
         entry.widget->setObjectName(ControlObjectName(control.id));
         shown.controls.push_back(entry);
     }
-    ShowAllStates(dialog, shown);
-    for (size_t index = 0; index < shown.controls.size(); ++index) {
-        PlaceWidget(shown.controls[index], units.ToPixels(dialog.controls[index]));
-        if (shown.controls[index].kind == DialogControl::Kind::GroupBox) shown.controls[index].widget->lower();
-    }
-    window.setFixedSize(DialogSize(dialog, units, shown));
+    ShowAllStates(shown);
+    LayOut(shown);
 
-    for (const ShownControl& control : shown.controls) {
-        if (control.kind != DialogControl::Kind::Button) continue;
-        const int id = control.id;
-        QObject::connect(static_cast<QPushButton*>(control.widget), &QPushButton::clicked, &window,
-                         [&dialog, &shown, &result, &failure, id] {
-                             if (!dialog.onCommand) {
-                                 result = id;
-                                 shown.window.accept();
-                                 return;
-                             }
-                             // The handler decides from the states the player sees now, and what it
-                             // changes shows at once.
-                             ReadAllStates(dialog, shown);
-                             bool ends = false;
-                             try {
-                                 ends = dialog.onCommand(dialog, id);
-                             } catch (...) {
-                                 // Exceptions must not cross Qt's event loop; it is raised again
-                                 // once the dialog is closed.
-                                 failure = std::current_exception();
-                                 shown.window.reject();
-                                 return;
-                             }
-                             ShowAllStates(dialog, shown);
-                             if (ends) {
-                                 result = id;
-                                 shown.window.accept();
-                             }
-                         });
+    for (size_t index = 0; index < shown.controls.size(); ++index) {
+        const ShownControl& control = shown.controls[index];
+        if (control.kind == DialogControl::Kind::Button) {
+            const int id = control.id;
+            QObject::connect(static_cast<QPushButton*>(control.widget), &QPushButton::clicked, &window,
+                             [&shown, id] { HandleCommand(shown, id, true); });
+        } else if (dialog.controls[index].notify) {
+            ConnectNotifications(shown, control);
+        }
     }
 
     window.exec();
-    ReadAllStates(dialog, shown);
-    if (failure) std::rethrow_exception(failure);
-    return result;
+    ReadAllStates(shown);
+    if (shown.failure) std::rethrow_exception(shown.failure);
+    return shown.result;
 }
 
 }  // namespace platform

@@ -60,10 +60,11 @@ void WarnUnmatched(const std::string& answer, const std::string& title, const st
 }
 
 bool IsPressable(const DialogControl& control) {
-    return control.kind == DialogControl::Kind::Button && control.enabled;
+    return control.kind == DialogControl::Kind::Button && control.enabled && control.visible;
 }
 
-// A disabled button cannot be pressed by a player either, so an answer naming one does not match.
+// A disabled or hidden button cannot be pressed by a player either, so an answer naming one does
+// not match.
 std::optional<int> MatchDialogButton(const DialogDescription& dialog, const std::string& answer) {
     for (const DialogControl& control : dialog.controls) {
         if (IsPressable(control) && SameAnswer(answer, control.caption)) return control.id;
@@ -124,7 +125,9 @@ int HeadlessMessageBox(const std::string& title, const std::string& text, BoxBut
 int HeadlessRunDialog(DialogDescription& dialog) {
     std::string line = OneLine(dialog.title) + ":";
     for (const DialogControl& control : dialog.controls) {
-        if (control.kind == DialogControl::Kind::Button) line += " [" + OneLine(StripAccelerators(control.caption)) + "]";
+        if (control.kind == DialogControl::Kind::Button && control.visible) {
+            line += " [" + OneLine(StripAccelerators(control.caption)) + "]";
+        }
     }
     WriteLine(line);
 

@@ -20,6 +20,7 @@ constexpr int kCancel = 2;
 constexpr int kSwearFilter = 1002;
 constexpr int kApply = 1006;
 constexpr int kHelp = 1007;
+constexpr int kAdvanced = 1008;
 constexpr int kVolume = 1010;
 
 DialogControl Button(int id, const char* caption, bool isDefault = false, bool enabled = true) {
@@ -41,7 +42,7 @@ DialogControl Control(Kind kind, int id, const char* caption = "") {
 }
 
 // A settings dialog: a check box, a slider, OK (the default), Cancel, an "Apply" button that raises
-// the slider without ending the dialog, and a disabled "Help".
+// the slider without ending the dialog, a disabled "Help" and a hidden "Advanced".
 DialogDescription SettingsDialog(std::vector<int>* presses) {
     DialogDescription dialog;
     dialog.title = "Audio Settings";
@@ -53,6 +54,9 @@ DialogDescription SettingsDialog(std::vector<int>* presses) {
     dialog.controls.push_back(Button(kCancel, "&Cancel"));
     dialog.controls.push_back(Button(kApply, "&Apply"));
     dialog.controls.push_back(Button(kHelp, "Help", false, false));
+    DialogControl advanced = Button(kAdvanced, "Advanced");
+    advanced.visible = false;
+    dialog.controls.push_back(advanced);
     dialog.onCommand = [presses](DialogDescription& d, int id) {
         presses->push_back(id);
         if (id != kApply) return true;
@@ -96,6 +100,7 @@ TEST_F(HeadlessDialog, PressesTheScriptedButtonsInOrder) {
         {",Cancel", kOk, {kOk}, false},                  // empty entry: the default
         {"Maybe", kOk, {kOk}, true},                      // no such button
         {"Help", kOk, {kOk}, true},                       // disabled: a player could not press it
+        {"advanced", kOk, {kOk}, true},                   // hidden: neither
         {"9999", kOk, {kOk}, true},                       // no such id
         {"[close]", platform::kResultCancel, {}, false},  // closed by its window: no button pressed
     };

@@ -54,15 +54,20 @@ struct DialogControl {
     // height down. A zero width or height takes the control's natural size.
     int x = 0, y = 0, width = 0, height = 0;
     bool enabled = true;
+    bool visible = true;      // a hidden button cannot be pressed, not even by a headless answer
     bool isDefault = false;   // the default button (Enter, and the headless answer)
     bool checked = false;     // check box, radio button
     int group = 0;            // radio button group
     std::string text;         // text field / text area contents
     bool editable = true;
     bool password = false;
-    std::vector<std::string> items;  // list box, combo box
+    std::vector<std::string> items;  // list box, combo box (a drop-down list: picked, never typed)
     int selection = -1;
     int minimum = 0, maximum = 100, value = 0;  // slider
+    // Every change the player makes to this control (check box, radio button, text, selection,
+    // slider) calls onCommand with its id, so a dialog can follow its own inputs (enable "Login"
+    // only while a name is typed). Such a call never ends the dialog; its result is ignored.
+    bool notify = false;
 };
 
 struct DialogDescription {
@@ -72,7 +77,8 @@ struct DialogDescription {
     int fontPoints = 8;
     std::vector<DialogControl> controls;
     // Called for every button press; return true to end the dialog with the button's id. May change
-    // the controls (the change shows at once). Null: every button ends the dialog.
+    // the controls, their rectangles and the dialog's size (the change shows at once). Null: every
+    // button ends the dialog. Also called for changes of controls marked `notify`.
     std::function<bool(DialogDescription& dialog, int buttonId)> onCommand;
 
     DialogControl* Find(int id);

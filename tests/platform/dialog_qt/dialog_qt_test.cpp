@@ -22,6 +22,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -247,6 +248,73 @@ TEST_F(QtDialogs, RunsADescribedDialogAndWritesTheStatesBack) {
     EXPECT_EQ(dialog.Find(1030)->selection, 2);
     EXPECT_EQ(dialog.Find(1031)->selection, 1);
     EXPECT_EQ(dialog.Find(1032)->value, 7);
+}
+
+// A login dialog that follows its own inputs: "Login" is enabled only while the name has three
+// characters, and "Options >>" shows a further field and enlarges the dialog.
+TEST_F(QtDialogs, NotifiedChangesAndCommandsReshapeTheDialog) {
+    constexpr int kName = 1000, kLogin = 1, kOptions = 1003, kServer = 1004;
+    DialogDescription dialog;
+    dialog.title = "Login";
+    dialog.width = 150;
+    dialog.height = 40;
+    DialogControl name = Control(Kind::TextField, kName, "", 5, 5, 80, 12);
+    name.notify = true;
+    DialogControl login = Control(Kind::Button, kLogin, "Login", 90, 5, 50, 14);
+    login.enabled = false;
+    login.isDefault = true;
+    DialogControl server = Control(Kind::TextField, kServer, "", 5, 45, 80, 12);
+    server.visible = false;
+    dialog.controls = {name, login, Control(Kind::Button, kOptions, "Options >>", 90, 22, 50, 14), server};
+    std::vector<int> commands;
+    dialog.onCommand = [&commands](DialogDescription& d, int id) {
+        commands.push_back(id);
+        if (id == kName) {
+            d.Find(kLogin)->enabled = d.Find(kName)->text.size() >= 3;
+        } else if (id == kOptions) {
+            const bool showing = !d.Find(kServer)->visible;
+            d.Find(kServer)->visible = showing;
+            d.Find(kOptions)->caption = showing ? "Options <<" : "Options >>";
+            d.height = showing ? 70 : 40;
+        }
+        return id == kLogin;
+    };
+
+    bool enabledAtStart = true, enabledAfterTwo = true, enabledAfterThree = false;
+    bool serverShownAtStart = true, serverShownAfterOptions = false;
+    int heightBefore = 0, heightAfter = 0;
+    QString optionsCaption;
+    Schedule([&](QWidget* window) {
+        QPushButton* loginButton = ControlWidget<QPushButton>(window, kLogin);
+        QLineEdit* nameField = ControlWidget<QLineEdit>(window, kName);
+        QLineEdit* serverField = ControlWidget<QLineEdit>(window, kServer);
+        enabledAtStart = loginButton->isEnabled();
+        serverShownAtStart = serverField->isVisible();
+        QTest::keyClicks(nameField, QStringLiteral("ab"));
+        enabledAfterTwo = loginButton->isEnabled();
+        QTest::keyClicks(nameField, QStringLiteral("c"));
+        enabledAfterThree = loginButton->isEnabled();
+        heightBefore = window->height();
+        ControlWidget<QPushButton>(window, kOptions)->click();
+        heightAfter = window->height();
+        serverShownAfterOptions = serverField->isVisible();
+        optionsCaption = ControlWidget<QPushButton>(window, kOptions)->text();
+        QTest::keyClicks(serverField, QStringLiteral("irc.example"));
+        loginButton->click();
+    });
+
+    EXPECT_EQ(platform::RunDialog(dialog), kLogin);
+    EXPECT_FALSE(enabledAtStart);
+    EXPECT_FALSE(enabledAfterTwo);
+    EXPECT_TRUE(enabledAfterThree);
+    EXPECT_FALSE(serverShownAtStart);
+    EXPECT_TRUE(serverShownAfterOptions);
+    EXPECT_GT(heightAfter, heightBefore);
+    EXPECT_EQ(optionsCaption, QStringLiteral("Options <<"));
+    // One call per typed character, none for the field that asked for none.
+    EXPECT_EQ(commands, (std::vector<int>{kName, kName, kName, kOptions, kLogin}));
+    EXPECT_EQ(dialog.Find(kName)->text, "abc");
+    EXPECT_EQ(dialog.Find(kServer)->text, "irc.example");
 }
 
 QApplication& OwnApplication() {
