@@ -1,6 +1,7 @@
 // Size-class allocator: every block carries a 16-byte header (so the payload stays 16-byte aligned)
 // that names its class and tells a live block from a freed one. Freed small blocks go onto their
 // class's free list and are reused first; chunks are only returned when the allocator dies.
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -45,11 +46,19 @@ constexpr size_t kClassSizes[] = {16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 22
 static_assert(sizeof(kClassSizes) / sizeof(kClassSizes[0]) == 16, "one entry per class");
 static_assert(kClassSizes[15] == FastChunk::kLargestSmallBlock, "the last class is the largest small block");
 
-uint32_t ClassOf(size_t size) {
-    uint32_t index = 0;
-    while (kClassSizes[index] < size) ++index;
-    return index;
-}
+// The class of every size in steps of the alignment, so finding a class is one table read.
+constexpr size_t kClassSteps = FastChunk::kLargestSmallBlock / FastChunk::kAlignment + 1;
+constexpr auto kClassOfStep = [] {
+    std::array<uint8_t, kClassSteps> table{};
+    uint8_t index = 0;
+    for (size_t step = 0; step < kClassSteps; ++step) {
+        while (kClassSizes[index] < step * FastChunk::kAlignment) ++index;
+        table[step] = index;
+    }
+    return table;
+}();
+
+uint32_t ClassOf(size_t size) { return kClassOfStep[(size + FastChunk::kAlignment - 1) / FastChunk::kAlignment]; }
 
 size_t StrideOf(uint32_t sizeClass) { return kHeaderBytes + kClassSizes[sizeClass]; }
 

@@ -152,9 +152,11 @@ TextTable ParseTextFile(std::string_view contents, std::string_view languageName
 
     for (auto& [number, utf8] : utf8Texts) {
         std::string bytes = platform::WideToCodePage(table.codePage, platform::Utf8ToUtf16(utf8));
-        // The converters include nothing after an embedded zero in the caller's buffer anyway.
+        // The caller sees the text only up to a zero anyway.
         size_t zero = bytes.find('\0');
         if (zero != std::string::npos) bytes.resize(zero);
+        // A text that did not convert is left out, so the English one shows rather than nothing.
+        if (bytes.empty()) continue;
         table.texts[number] = CutToBytes(std::move(bytes), kMaxTextBytes, table.codePage);
     }
     return table;

@@ -61,9 +61,9 @@ TEST(ShippedEnglishTest, AnswersStatusTextsAndTheUnknownCommandReply) {
 TEST_F(LanguageFolderTest, ChosenLanguageFallsBackToEnglishPerNumber) {
     ChooseLanguage("German");
     WriteTexts("english.txt", "1500 = Ready.\n1501 = Done.\n1528 = Unknown command.\n");
-    WriteTexts("GERMAN.TXT", "# nur zwei Texte\n1500 = Bereit.\n1528 = Unbekannter Befehl: \"\\\\\" \n");
+    WriteTexts("GERMAN.TXT", "# nur zwei Texte\n1500 = Bereit.\n1501 =\n1528 = Unbekannter Befehl: \"\\\\\" \n");
     EXPECT_EQ(Query(1500), "Bereit.");
-    EXPECT_EQ(Query(1501), "Done.");  // missing in German
+    EXPECT_EQ(Query(1501), "Done.");  // left empty in German: untranslated
     EXPECT_EQ(Query(1528), "Unbekannter Befehl: \"\\\"");
     EXPECT_EQ(Query(1600), "");       // in neither
 }
