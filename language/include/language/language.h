@@ -1,4 +1,9 @@
-/* The client's fixed texts by number, in the player's language. */
+/* The client's fixed texts by number, in the player's language.
+ *
+ * The language is [Drivers] Language of "quorin.ini" in the current folder ("english" when unset).
+ * Its texts come from "language/<name>.txt", looked for in the current folder and then beside the
+ * program; "language/english.txt" supplies every number a language leaves out. A file is read
+ * again when it changes. */
 #ifndef QUORIN_LANGUAGE_LANGUAGE_H
 #define QUORIN_LANGUAGE_LANGUAGE_H
 
