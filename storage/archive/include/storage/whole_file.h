@@ -1,0 +1,62 @@
+// Whole-file reads and replacing writes shared by the storage libraries. Every format they handle
+// is small enough to hold in memory at once, which keeps each parser a bounds-checked walk over one
+// buffer instead of a sequence of seeks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// The file's bytes, or nothing when it cannot be opened or read in full.
+inline std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& nativePath) {
+    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::optional<std::vector<uint8_t>> result;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(size));
+            if (bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
+                result = std::move(bytes);
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+// One piece of a file to be written.
+struct ByteSpan {
+    const uint8_t* data;
+    size_t size;
+};
+
+// Writes the pieces to a new file beside `nativePath` and renames it over the target only when
+// every byte reached the disk, so a full disk or a vanished folder never leaves a half-written
+// file in place of a good one. False when nothing was replaced.
+inline bool ReplaceFile(const std::string& nativePath, const std::vector<ByteSpan>& pieces) {
+    std::random_device entropy;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.partial", static_cast<unsigned>(entropy()));
+    const std::string temporary = nativePath + suffix;
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = true;
+    for (const ByteSpan& piece : pieces) {
+        if (piece.size != 0 && std::fwrite(piece.data, 1, piece.size, file) != piece.size) {
+            written = false;
+            break;
+        }
+    }
+    if (std::fflush(file) != 0) written = false;
+    if (std::fclose(file) != 0) written = false;
+    if (written && std::rename(temporary.c_str(), nativePath.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace storage
