@@ -188,7 +188,11 @@ int32_t ConnectSocket(Socket socket, uint32_t networkOrderAddress, uint16_t port
         return 0;
     }
     const int error = errno;
-    if (error == EINPROGRESS) NoteConnectStarted(socket, false);
+    if (error == EINPROGRESS) {
+        NoteConnectStarted(socket, false);
+    } else {
+        NoteConnectFailed(socket, SocketErrorFromErrno(error));
+    }
     errno = error;
     return Fail();
 }

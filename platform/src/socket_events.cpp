@@ -230,6 +230,15 @@ void NoteConnectStarted(Socket socket, bool completed) {
     entry->connectJustCompleted = completed;
 }
 
+// Event-driven callers ignore the immediate result of a connect and wait for its event, so a connect
+// that fails at once (an unreachable or broadcast address) is reported through the event as well.
+void NoteConnectFailed(Socket socket, int32_t error) {
+    Registration* entry = Find(socket);
+    if (entry == nullptr || entry->state != SocketState::kFresh) return;
+    entry->state = SocketState::kFinished;
+    if (Wants(*entry, kSocketConnect) && IsLiveWindow(entry->window)) Post(*entry, kSocketConnect, error);
+}
+
 void NoteListening(Socket socket) {
     if (Registration* entry = Find(socket); entry != nullptr) entry->state = SocketState::kListening;
 }

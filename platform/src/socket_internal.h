@@ -12,6 +12,7 @@ int32_t SocketErrorFromErrno(int error);
 void SetLastSocketError(int32_t error);
 
 void NoteConnectStarted(Socket socket, bool completed);
+void NoteConnectFailed(Socket socket, int32_t error);
 void NoteListening(Socket socket);
 void NoteReceiveCalled(Socket socket);
 void NoteAcceptCalled(Socket socket);

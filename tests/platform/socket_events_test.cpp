@@ -221,6 +221,20 @@ TEST_F(SocketEvents, RefusedConnectionIsReportedOnceWithItsError) {
     EXPECT_EQ(events.size(), 1u);
 }
 
+TEST_F(SocketEvents, ConnectThatFailsAtOnceIsStillReportedByItsEvent) {
+    // A failed host look-up leaves callers with the all-ones address; the attempt must not go silent.
+    Socket client = Track(CreateTcpSocket());
+    ASSERT_TRUE(SelectSocketEvents(client, window, kClientMessage, kSocketRead | kSocketConnect | kSocketClose));
+    EXPECT_EQ(ConnectSocket(client, 0xFFFFFFFFu, 13805), -1);
+    const int32_t immediate = LastSocketError();
+    ASSERT_TRUE(PumpUntil([&] { return Find(kClientMessage, kSocketConnect) != nullptr; }));
+    const Event* connect = Find(kClientMessage, kSocketConnect);
+    EXPECT_NE(connect->error, kSocketOk);
+    if (immediate != kSocketWouldBlock) {
+        EXPECT_EQ(connect->error, immediate);
+    }
+}
+
 TEST_F(SocketEvents, ResetByPeerIsAnErrorClose) {
     Socket client = kInvalidSocket, server = kInvalidSocket;
     Connect(&client, &server);
