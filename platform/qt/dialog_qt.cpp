@@ -272,12 +272,16 @@ void ReadAllStates(ShownDialog& shown) {
     }
 }
 
+// The room a check box or radio button needs left of its caption.
+int IndicatorSpace(const QStyle* style) {
+    return style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+}
+
 // Check box and radio captions wrap like a multi-line button when the rectangle is too narrow for one
 // line; QCheckBox cannot wrap, so the caption then becomes a label beside a bare button.
 bool CaptionNeedsWrapping(const DialogControl& control, const QRect& rect, const QFont& font, const QStyle* style) {
     if (rect.width() <= 0) return false;
-    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    return QFontMetrics(font).horizontalAdvance(PlainCaption(control.caption)) > rect.width() - indicator;
+    return QFontMetrics(font).horizontalAdvance(PlainCaption(control.caption)) > rect.width() - IndicatorSpace(style);
 }
 
 QWidget* CreateWidget(const DialogControl& control, const QRect& rect, ShownDialog& shown, ShownControl& entry) {
@@ -346,8 +350,7 @@ void PlaceWidget(ShownControl& entry, QRect rect) {
     // A combo box's rectangle includes its drop-down list; the closed box is one line high.
     if (entry.kind == DialogControl::Kind::ComboBox) rect.setHeight(hint.height());
     if (entry.wrappedCaption != nullptr) {
-        const int indicator = widget->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                              widget->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        const int indicator = IndicatorSpace(widget->style());
         widget->setGeometry(rect.x(), rect.y(), indicator, rect.height());
         entry.wrappedCaption->setGeometry(rect.x() + indicator, rect.y(), std::max(1, rect.width() - indicator),
                                           rect.height());
@@ -359,7 +362,9 @@ void PlaceWidget(ShownControl& entry, QRect rect) {
 QSize DialogSize(const ShownDialog& shown) {
     const DialogDescription& dialog = shown.description;
     const DialogUnits& units = shown.units;
-    if (dialog.width > 0 && dialog.height > 0) return QSize(units.ToPixelsX(dialog.width), units.ToPixelsY(dialog.height));
+    if (dialog.width > 0 && dialog.height > 0) {
+        return QSize(units.ToPixelsX(dialog.width), units.ToPixelsY(dialog.height));
+    }
     QRect bounds;
     for (const ShownControl& control : shown.controls) {
         bounds = bounds.united(control.widget->geometry());

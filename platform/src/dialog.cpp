@@ -64,7 +64,7 @@ int RunDialog(DialogDescription& dialog, WindowHandle owner) {
         if (const DialogBackend* backend = LoadedDialogBackend()) {
             const int result = backend->runDialog(&dialog);
             if (result != kDialogBackendUnavailable) return result;
-            ReportDialogFallback("the dialog back end cannot reach a display");
+            ReportDialogFallback(kDialogBackendCannotShow);
         }
     }
     return HeadlessRunDialog(dialog);

@@ -36,7 +36,8 @@ void LoadBackend() {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        ReportDialogFallback((std::string("cannot load ") + path + ": " + (why != nullptr ? why : "unknown error")).c_str());
+        const std::string reason = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
+        ReportDialogFallback(reason.c_str());
         return;
     }
     backend.showMessageBox =

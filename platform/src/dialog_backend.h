@@ -26,6 +26,10 @@ constexpr const char* kDialogBackendRunDialogEntry = "QuorinDialogsQtRunDialog";
 // non-widget application, a call from a thread other than the GUI thread). Never a button id.
 constexpr int kDialogBackendUnavailable = INT_MIN;
 
+// Said when the back end loaded but answered kDialogBackendUnavailable.
+constexpr const char* kDialogBackendCannotShow =
+    "the dialog back end cannot show windows here (no display, or not its thread)";
+
 struct DialogBackend {
     QuorinDialogsQtMessageBoxFunction showMessageBox;
     QuorinDialogsQtRunDialogFunction runDialog;

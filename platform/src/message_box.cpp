@@ -18,7 +18,7 @@ int ShowMessageBox(const std::string& title, const std::string& text, BoxButtons
             const int result = backend->showMessageBox(title.c_str(), text.c_str(), static_cast<int>(buttons),
                                                        static_cast<int>(icon));
             if (result != kDialogBackendUnavailable) return result;
-            ReportDialogFallback("the dialog back end cannot reach a display");
+            ReportDialogFallback(kDialogBackendCannotShow);
         }
     }
     return HeadlessMessageBox(title, text, buttons);

@@ -172,7 +172,8 @@ TEST_F(QtDialogs, RunsADescribedDialogAndWritesTheStatesBack) {
         handlerSawTick = d.Find(1002)->checked;
         DialogDescription lighting;
         lighting.title = "Dynamic Lighting Options";
-        lighting.controls = {Control(Kind::Button, 1, "OK", 5, 5, 50, 14), Control(Kind::Button, 2, "Cancel", 60, 5, 50, 14)};
+        lighting.controls = {Control(Kind::Button, 1, "OK", 5, 5, 50, 14),
+                             Control(Kind::Button, 2, "Cancel", 60, 5, 50, 14)};
         nestedResult = platform::RunDialog(lighting);
         d.Find(-1)->caption = "Status: applied";
         d.Find(1003)->checked = true;
@@ -386,7 +387,8 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithTheButtonClicked) {
             EXPECT_EQ(box->textFormat(), Qt::PlainText);  // texts from servers are never markup
             c.act(box);
         });
-        EXPECT_EQ(platform::ShowMessageBox("Question", "<b>Go</b> on?", c.buttons, platform::BoxIcon::Question), c.expected);
+        EXPECT_EQ(platform::ShowMessageBox("Question", "<b>Go</b> on?", c.buttons, platform::BoxIcon::Question),
+                  c.expected);
         EXPECT_EQ(shownTitle, QStringLiteral("Question"));
         EXPECT_EQ(shownText, QStringLiteral("<b>Go</b> on?"));
     }
