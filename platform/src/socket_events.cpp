@@ -93,19 +93,23 @@ bool Watched(const Registration& entry) {
 // Poll flags for what could lead to a new message. Conditions already reported and not yet handled
 // are left out, so that a waiting pump does not wake at once for them again.
 short PollEventsOf(const Registration& entry) {
+    short flags = 0;
     switch (entry.state) {
         case SocketState::kConnecting: return POLLOUT;
-        case SocketState::kListening: return entry.acceptPosted ? 0 : POLLIN;
-        case SocketState::kDatagram: {
-            short flags = entry.readPosted ? 0 : POLLIN;
+        case SocketState::kListening:
+            return (Wants(entry, kSocketAccept) && !entry.acceptPosted) ? POLLIN : 0;
+        case SocketState::kDatagram:
+            if (Wants(entry, kSocketRead) && !entry.readPosted) flags |= POLLIN;
             if (entry.writeWanted) flags |= POLLOUT;
             return flags;
-        }
-        case SocketState::kConnected: {
-            short flags = entry.readPosted ? 0 : (POLLIN | POLLRDHUP);
+        case SocketState::kConnected:
+            // While a read is announced and not yet taken, the data (and a close behind it) waits.
+            if (!entry.readPosted) {
+                if (Wants(entry, kSocketRead)) flags |= POLLIN;
+                flags |= POLLRDHUP;
+            }
             if (entry.writeWanted) flags |= POLLOUT;
             return flags;
-        }
         default: return 0;
     }
 }
@@ -134,14 +138,15 @@ void OnStreamReady(Registration& entry, short ready) {
     if ((ready & (POLLIN | POLLRDHUP | POLLHUP)) != 0) {
         int waiting = 0;
         if (ioctl(Descriptor(entry.socket), FIONREAD, &waiting) != 0) waiting = 0;
-        if (waiting > 0) {
-            if (Wants(entry, kSocketRead) && !entry.readPosted) {
+        const bool hangUp = (ready & (POLLRDHUP | POLLHUP)) != 0;
+        if (waiting > 0 && Wants(entry, kSocketRead)) {
+            if (!entry.readPosted) {
                 Post(entry, kSocketRead, kSocketOk);
                 entry.readPosted = true;
             }
-        } else {
+        } else if (waiting == 0 || hangUp) {
             // Readable with nothing to read: the peer closed its side. Data that came before the
-            // close has been read by now, so the close is reported after it.
+            // close has been read by now (or is not wanted), so the close is reported after it.
             if (Wants(entry, kSocketClose)) Post(entry, kSocketClose, kSocketOk);
             entry.state = SocketState::kFinished;
             return;
