@@ -186,7 +186,8 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
             if (!IsBlankLine(text, lines[j])) last = j;
         const Line& after = lines[last];
         std::string result(text.substr(0, after.end));
-        if (after.end == after.contentEnd) result.append(lineEnd);  // unterminated last line
+        // An unterminated last line (perhaps ending in a lone CR) needs its line end first.
+        if (after.end == 0 || text[after.end - 1] != '\n') result.append(lineEnd);
         result += newLine;
         result.append(text.substr(after.end));
         *changed = true;

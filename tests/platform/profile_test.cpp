@@ -277,6 +277,7 @@ TEST(ProfileText, RewritingEdgeCases) {
         {"section header with a comment", "[A] ; main\nx=1\n", "A", "y", "2", "[A] ; main\nx=1\ny=2\n"},
         {"empty section", "[A]\n[B]\n", "A", "k", "v", "[A]\nk=v\n[B]\n"},
         {"unterminated key line", "[A]\nx=1", "A", "x", "2", "[A]\nx=2"},
+        {"last line ends in a lone CR", "; c\r\n[A]\r", "A", "k", "v", "; c\r\n[A]\r\r\nk=v\r\n"},
         {"replace keeps the line end", "[A]\r\nx=1\r\n", "A", "x", "2", "[A]\r\nx=2\r\n"},
         {"value with blanks inside", "[A]\nx=1\n", "A", "x", "a b", "[A]\nx=a b\n"},
         {"equal value after trimming is no change", "[A]\nx = \"v\" \n", "A", "x", "v", "[A]\nx = \"v\" \n"},
