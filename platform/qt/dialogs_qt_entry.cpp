@@ -66,3 +66,6 @@ extern "C" QUORIN_EXPORT_API int QuorinDialogsQtRunDialog(platform::DialogDescri
 // Checked at compile time so the layer and the back end cannot drift apart.
 static_assert(std::is_same_v<decltype(&QuorinDialogsQtMessageBox), QuorinDialogsQtMessageBoxFunction>);
 static_assert(std::is_same_v<decltype(&QuorinDialogsQtRunDialog), QuorinDialogsQtRunDialogFunction>);
+
+QUORIN_EXPORT_TABLE({platform::kDialogBackendMessageBoxEntry, reinterpret_cast<void*>(&QuorinDialogsQtMessageBox)},
+                    {platform::kDialogBackendRunDialogEntry, reinterpret_cast<void*>(&QuorinDialogsQtRunDialog)})
