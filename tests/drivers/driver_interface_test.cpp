@@ -147,23 +147,50 @@ TEST(GraphicsStartTest, NullAndMinusOneAreFailures) {
     EXPECT_FALSE(drivers::IsGraphicsStartFailure(reinterpret_cast<platform::WindowHandle>(&stand_in)));
 }
 
-#ifdef QUORIN_TEST_DRIVER_BUILT
-// The platform tests' stand-in driver exports "@Blit@40" with ten weighted arguments and no
-// graphics start; binding through the typed exports finds the one and reports the other absent.
-TEST(ExportBindingTest, BindsByTheExactNameWithTheEntrysType) {
-    platform::Library* library = platform::LoadLibrary("Q_TestDriver.so");
-    ASSERT_NE(library, nullptr) << platform::LibraryError();
-    drivers::BlitFn blit = drivers::BindExport(library, drivers::kBlit);
+// A library built against the header binds through the typed exports, and every argument arrives
+// in its place: integers beside floats, a pointer-wide parameter, a record returned by value.
+class ExportBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library_ = platform::LoadLibrary("Q_InterfaceStandIn.so");
+        ASSERT_NE(library_, nullptr) << platform::LibraryError();
+    }
+    void TearDown() override { platform::FreeLibrary(library_); }
+    platform::Library* library_ = nullptr;
+};
+
+TEST_F(ExportBindingTest, ArgumentsArriveInTheirPlaces) {
+    drivers::BlitFn blit = drivers::BindExport(library_, drivers::kBlit);
     static_assert(std::is_same_v<decltype(blit), drivers::BlitFn>);
     ASSERT_NE(blit, nullptr);
-    EXPECT_EQ(blit(1, 1, 1, 1, 1, 1, 1, 1, 1, 1), 55);
-    EXPECT_EQ(blit(0, 0, 0, 0, 0, 0, 0, 0, 0, 1), 10);
-    EXPECT_EQ(drivers::BindExport(library, drivers::kInitGraphicsEngine), nullptr);
-    drivers::InfxGetDriverTypeFn type = drivers::BindExport(library, drivers::kInfxGetDriverType);
+    EXPECT_EQ(blit(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), 385);  // sum of squares 1..10
+
+    drivers::LbParticleFn particle = drivers::BindExport(library_, drivers::kLbParticle);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle(1.0f, 2.0f, 3u, 4.0f, 5, 6, 7, 8), 204);  // sum of squares 1..8
+
+    drivers::FeQueryTextSizeUFn textSize = drivers::BindExport(library_, drivers::kFeQueryTextSizeU);
+    ASSERT_NE(textSize, nullptr);
+    drivers::TextSize size = textSize(u"Quorin", 204);
+    EXPECT_EQ(size.width, 6);
+    EXPECT_EQ(size.height, 204);
+
+    drivers::DrawPC2Fn draw = drivers::BindExport(library_, drivers::kDrawPC2);
+    ASSERT_NE(draw, nullptr);
+    drivers::ColourMatrix matrix{};
+    matrix.destination[2][3] = 11;
+    // 1 + 2*2 + 3*3 + 4*4 + 5*len("ab") + 6*6 + 7*2 + 8*11 + 9*9
+    EXPECT_EQ(draw(1, 2, 3, 4, "ab", 6, drivers::kSpriteMatrix, drivers::SpriteParameter(&matrix), 9), 259);
+    EXPECT_EQ(draw(0, 0, 0, 0, "", 0, drivers::kSpriteTinted, drivers::SpriteParameter(0x000005u), 0), 7 + 40);
+
+    drivers::InfxGetDriverTypeFn type = drivers::BindExport(library_, drivers::kInfxGetDriverType);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type(), drivers::kKindDisplay);
-    platform::FreeLibrary(library);
 }
-#endif
+
+TEST_F(ExportBindingTest, AbsentEntryBindsToNull) {
+    EXPECT_EQ(drivers::BindExport(library_, drivers::kInitGraphicsEngine), nullptr);
+    EXPECT_EQ(drivers::BindExport(library_, drivers::kDisplayChat), nullptr);
+}
 
 }  // namespace
