@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev                       # windows, events, input, presentation
   qt6-base-dev                      # dialogs, message boxes, stand-alone programs
   zlib1g-dev
+  libcurl4-openssl-dev              # updater: HTTP downloads from the patch server
+  busybox                           # updater tests: a loopback HTTP server for the patch tree
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
