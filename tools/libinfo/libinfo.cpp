@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "drivers/driver_interface.h"
 #include "platform/exports.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 
 namespace {
-
-const char* KindName(int32_t kind) {
-    switch (kind) {
-        case 0: return "communications";
-        case 1: return "input";
-        case 2: return "display";
-        case 3: return "audio";
-        case 4: return "parental controls";
-        default: return "unknown kind";
-    }
-}
 
 std::vector<std::string> LibrariesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -50,7 +40,11 @@ bool Describe(const std::string& folder, const std::string& file) {
     auto driverName = platform::BindEntryAs<const char* (*)()>(library, "_infxGetDriverName@0");
     if (driverType != nullptr && driverName != nullptr) {
         int32_t kind = driverType();
-        std::printf("%s: %s driver \"%s\"\n", file.c_str(), KindName(kind), driverName());
+        std::printf("%s: %s driver \"%s\"\n", file.c_str(), drivers::DriverKindName(kind), driverName());
+        // A library that lacks an entry the client calls unconditionally cannot take the driver's place.
+        for (const drivers::DriverEntry& entry : drivers::BoundEntries(kind))
+            if (drivers::IsRequired(entry.use) && platform::BindEntry(library, entry.name) == nullptr)
+                std::printf("    missing required entry %s\n", entry.name);
     } else {
         std::printf("%s\n", file.c_str());
     }
