@@ -13,6 +13,12 @@ packages=(
   zlib1g-dev
   libcurl4-openssl-dev              # updater: HTTP downloads from the patch server
   busybox                           # updater tests: a loopback HTTP server for the patch tree
+  ngircd                            # chat tests: a loopback IRC server
+  dante-server                      # chat tests: a loopback SOCKS4 proxy
+  libopenal-dev                     # positional audio driver: mixing, 3D sources, loopback rendering
+  libmpg123-dev                     # audio drivers: MP3 music
+  libfluidsynth-dev                 # audio drivers: MIDI music
+  timgm6mb-soundfont                # General MIDI sound font for FluidSynth (the small one)
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
