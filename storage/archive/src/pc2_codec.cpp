@@ -112,8 +112,11 @@ extern "C" void QACompressPC2(uint32_t width, uint32_t height, const uint16_t* p
 namespace storage {
 
 bool DecodePC2(uint32_t width, uint32_t height, const uint16_t* runs, size_t wordCount, uint16_t* pixels) {
-    if (pixels == nullptr) return false;
-    std::memset(pixels, 0, static_cast<size_t>(width) * height * sizeof(uint16_t));
+    const size_t pixelCount = static_cast<size_t>(width) * height;
+    if (pixelCount != 0) {
+        if (pixels == nullptr) return false;
+        std::memset(pixels, 0, pixelCount * sizeof(uint16_t));
+    }
     if (runs == nullptr || wordCount < PC2_BOUNDS_WORDS) return false;
     const uint64_t left = runs[0];
     uint64_t x = left, y = runs[1];

@@ -107,10 +107,11 @@ int64_t DecodeRLE8(const uint8_t* source, size_t length, uint8_t* destination, s
         if (control & kRunFlag) {
             if (at >= length) return -1;
             if (count > capacity - written) return -1;
-            std::memset(destination + written, source[at++], count);
+            const uint8_t value = source[at++];
+            if (count != 0) std::memset(destination + written, value, count);
         } else {
             if (count > length - at || count > capacity - written) return -1;
-            std::memcpy(destination + written, source + at, count);
+            if (count != 0) std::memcpy(destination + written, source + at, count);
             at += count;
         }
         written += count;
