@@ -39,3 +39,8 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Server packages may start their service when installed; tests start their own instances on
+# loopback, so none may keep running on a public port.
+for service in ngircd danted; do
+  "${sudo_cmd[@]}" service "$service" stop >/dev/null 2>&1 || true
+done
