@@ -137,6 +137,9 @@ TEST(Pc2Decode, StreamsThatDoNotFitTheImageStayInside) {
             EXPECT_EQ(guarded[guarded.size() - 1 - i], 0xBEEF) << c.name;
         }
     }
+    // An image without pixels needs no pixel storage.
+    const Words empty = {0, 0, 0, 0, 0};
+    EXPECT_TRUE(storage::DecodePC2(0, 2, empty.data(), empty.size(), nullptr));
     // The literal past the edge keeps the pixels that fit its row and drops the rest.
     Words image(12, 0x5555);
     const Words spill = {2, 0, 3, 0, 0x4005, 1, 2, 3, 4, 5, 0};
