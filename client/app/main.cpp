@@ -1,0 +1,18 @@
+// Quorin_Client: the game client. Everything lives in the client's libraries; this only hands them
+// the command line.
+#include <string>
+
+#include "core/crash_report.h"
+#include "core/startup.h"
+
+int main(int argc, char** argv) {
+    // Installed here rather than earlier, so it stands above the handlers of any sanitizer runtime.
+    client::InstallClientCrashGuard();
+    // The launch token is the whole command line; a shell may have split it into arguments.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return client::RunClient(commandLine);
+}
