@@ -1,0 +1,145 @@
+// Menu entries for the shortcuts of the patch description.
+#include "updater/shortcuts.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/paths.h"
+#include "platform/user_store.h"
+#include "updater/install_paths.h"
+#include "updater/updater_settings.h"
+
+namespace updater {
+namespace {
+
+constexpr const char* kWindowsProgramSuffix = ".exe";
+
+// Desktop entries escape these inside values; Exec arguments are quoted on top of that.
+std::string EscapeValue(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string QuoteArgument(const std::string& argument) {
+    std::string out = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';  // field codes start with '%'
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+    const std::string tail = suffix;
+    if (text.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
+// The program a target names: descriptions written for the original system say "game.exe" where
+// this installation has "game".
+std::string ProgramPath(const std::string& installDir, const std::string& target) {
+    std::string path = InstallationPath(installDir, target).value_or(installDir);
+    if (!platform::FileExists(path) && EndsWithNoCase(path, kWindowsProgramSuffix)) {
+        const std::string bare = path.substr(0, path.size() - std::string(kWindowsProgramSuffix).size());
+        if (platform::FileExists(bare)) path = bare;
+    }
+    return path;
+}
+
+bool SafeName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".quorin-new-" + std::to_string(std::random_device{}());
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fclose(file) == 0 && ok;
+    std::error_code error;
+    if (ok) std::filesystem::rename(temporary, path, error);
+    if (!ok || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ApplicationsFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return platform::JoinPath(data, "applications");
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        return platform::JoinPath(home, ".local/share/applications");
+    return {};
+}
+
+std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& workingDirectory) {
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + EscapeValue(name) + "\n";
+    text += "Exec=" + EscapeValue(QuoteArgument(program)) + "\n";
+    text += "Path=" + EscapeValue(workingDirectory) + "\n";
+    text += "Terminal=false\n";
+    return text;
+}
+
+bool MakeShortcut(const std::string& installDir, const ShortcutEntry& entry, std::string* error) {
+    const std::string iconsKey = StoreKey(kIconsSection);
+    uint32_t made = 0;
+    if (platform::UserStoreGetNumber(iconsKey, entry.identity, &made) && made != 0) return true;
+
+    const std::string applications = ApplicationsFolder();
+    if (applications.empty()) {
+        *error = "the applications menu folder could not be found";
+        return false;
+    }
+    // The folder string may be empty (the menu's top level) or nested; it must stay inside the menu.
+    std::string folder = applications;
+    if (!entry.folder.empty()) {
+        const std::optional<std::string> inside = InstallationPath(applications, entry.folder);
+        if (!inside) {
+            *error = "the menu folder '" + entry.folder + "' is not a folder name";
+            return false;
+        }
+        folder = *inside;
+    }
+    if (!SafeName(entry.name)) {
+        *error = "'" + entry.name + "' is not a file name";
+        return false;
+    }
+    if (!platform::MakeDirectories(folder)) {
+        *error = "cannot create " + folder;
+        return false;
+    }
+    const std::string workingDirectory =
+        entry.workingDirectory.empty() ? installDir : InstallationPath(installDir, entry.workingDirectory).value_or(installDir);
+    const std::string path = platform::JoinPath(folder, entry.name + kDesktopEntrySuffix);
+    if (!WriteWhole(path, DesktopEntryText(entry.name, ProgramPath(installDir, entry.target), workingDirectory))) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    // Menus watch this folder and pick the new entry up themselves.
+    platform::UserStoreSetNumber(iconsKey, entry.identity, 1);
+    return true;
+}
+
+}  // namespace updater
