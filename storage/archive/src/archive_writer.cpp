@@ -55,7 +55,8 @@ extern "C" void QAArchive(const char* key, uint32_t size, const void* data) {
     if (data == nullptr && size != 0) return;
     PendingRecord record;
     const char* name = key != nullptr ? key : "";
-    const size_t length = strnlen(name, kKeyFieldSize);
+    size_t length = 0;
+    while (length < kKeyFieldSize && name[length] != '\0') ++length;
     std::memcpy(record.name.data(), name, length);
     record.hash = QAHash32(name);
     const auto* bytes = static_cast<const uint8_t*>(data);
