@@ -19,6 +19,7 @@ packages=(
   libmpg123-dev                     # audio drivers: MP3 music
   libfluidsynth-dev                 # audio drivers: MIDI music
   timgm6mb-soundfont                # General MIDI sound font for FluidSynth (the small one)
+  libpng-dev                        # quorin-art: PNG frames and pictures in and out
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
