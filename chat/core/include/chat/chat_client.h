@@ -1,0 +1,169 @@
+// The chat program's connection to its IRC server: connecting (directly or through a SOCKS4 proxy),
+// registering, joining, handling every server line and sending the user's lines. It feeds a
+// ChatModel that the windows draw. Everything runs on the caller's thread: socket events arrive as
+// messages on a hidden window of the client's own and are handled inside Pump().
+//
+// The classic program waited for each registration step in a nested message loop; here each step is
+// a phase that the events move on, so the same code serves the windows (a timer calls Pump) and
+// headless runs (a loop calls Pump).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "chat/chat_model.h"
+#include "chat/irc_line.h"
+#include "platform/sockets.h"
+#include "platform/window.h"
+
+namespace chat {
+
+constexpr uint16_t kDefaultServerPort = 6667;
+constexpr uint32_t kChatSocketMessage = platform::kMsgUser + 1;
+constexpr uint32_t kWatchSocketMessage = platform::kMsgUser + 2;
+constexpr int kMaxNickAttempts = 9;
+constexpr size_t kMaxNamesPerReply = 200;
+constexpr size_t kSocksReplyBytes = 8;
+constexpr uint8_t kSocksGranted = 90;
+constexpr char kSocksUserId[] = "owstdio";
+// Servers that do not ping a registering client are sent the USER line after this long anyway.
+constexpr uint32_t kUserWithoutPingMilliseconds = 5000;
+constexpr uint32_t kServerWatchLimitMilliseconds = 15000;
+constexpr int32_t kServerWatchPortOffset = 12805;
+
+struct ProxySettings {
+    bool enabled = false;
+    std::string address = "0.0.0.0";
+    uint16_t port = 1080;
+};
+
+struct ConnectionSettings {
+    std::string nickname;
+    std::string serverHost;
+    uint16_t serverPort = kDefaultServerPort;
+    std::string channel = "#oddwick";
+    ProxySettings proxy;
+};
+
+// What the connection asks of the program around it.
+class ChatHost {
+public:
+    virtual ~ChatHost() = default;
+    virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+    // The program must end (after a fatal message); the client has closed its socket.
+    virtual void EndProgram(int exitCode) = 0;
+    virtual void Beep() {}
+    // The model changed: redraw.
+    virtual void Changed() {}
+    // A private chat slot got text or was opened; the window for it should show.
+    virtual void PrivateChatChanged(int slot) {}
+    virtual void ServerWatchChanged() {}
+};
+
+enum class Phase {
+    kIdle,
+    kProxyConnecting,
+    kProxyReply,
+    kServerConnecting,
+    kWaitingForPing,
+    kRegistering,
+    kJoining,
+    kChatting,
+    kLost,   // the server closed the connection
+    kEnded,  // a fatal error ended the program
+};
+
+enum class ServerStatus { kUnknown, kChecking, kUp, kDown, kNotOverFirewall };
+
+class ChatClient {
+public:
+    explicit ChatClient(ChatHost* host);
+    ~ChatClient();
+    ChatClient(const ChatClient&) = delete;
+    ChatClient& operator=(const ChatClient&) = delete;
+
+    // Starts connecting; progress lines go to the chat area.
+    void Start(const ConnectionSettings& settings);
+    // Handles the socket events that have arrived (and the registration fallback timer).
+    void Pump();
+
+    // The user's commands.
+    void JoinRoom(const std::string& room);
+    // Returns false (after a beep) for a blank message or before the channel is joined.
+    bool SendChannelMessage(const std::string& text);
+    // From a private chat window: false (after a beep) for a blank message.
+    bool SendPrivateMessage(int slot, const std::string& text);
+    void Whois(const std::string& nickname);
+    void CtcpPing(const std::string& nickname);
+    void ChangeNickname(const std::string& nickname);
+    void NotifyFriendList();
+    // Sends QUIT and closes the connection.
+    void Quit();
+
+    // One server line (wire bytes, without its CR LF).
+    void ExecPacket(const std::string& wireLine);
+    void ProcCtcp(const std::string& sender, const std::string& payload, bool isNotice);
+
+    // The server watch: one check of the game server's port.
+    void StartServerWatch(const std::string& trackerAddress, int32_t trackerPort);
+    ServerStatus WatchStatus() const { return watchStatus_; }
+
+    ChatModel& Model() { return model_; }
+    const ChatModel& Model() const { return model_; }
+    Phase CurrentPhase() const { return phase_; }
+    bool Joined() const { return joined_; }
+    bool Connected() const { return connected_; }
+    const std::string& Nickname() const { return nickname_; }
+    const std::string& CurrentRoom() const { return currentRoom_; }
+    const std::string& ServerHost() const { return settings_.serverHost; }
+    uint32_t PingSentTime() const { return pingSentTime_; }
+
+    void AddLine(const std::string& text, Colour colour, bool chatLine = false);
+
+private:
+    static intptr_t Procedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void OnChatSocket(uint32_t event, int32_t error);
+    void OnWatchSocket(uint32_t event, int32_t error);
+    void OnConnected();
+    void OnData();
+    void OnProxyReply();
+    void SendNick();
+    void SendUser();
+    void Send(const std::string& utf8Line);
+    void Fatal(const std::string& title, const std::string& text);
+    void SocketFailure(const std::string& what, int32_t error);
+    void ConnectTo(uint32_t address, uint16_t port);
+    void DeliverPrivate(const std::string& sender, const std::string& text);
+    bool IsSelf(const std::string& name) const;
+    bool IsServer(const std::string& sender, const std::string& prefix) const;
+    void CloseWatch(ServerStatus status);
+
+    ChatHost* host_;
+    ChatModel model_;
+    ConnectionSettings settings_;
+    platform::WindowHandle window_ = nullptr;
+    platform::Socket socket_ = platform::kInvalidSocket;
+    LineAssembler received_;
+    Phase phase_ = Phase::kIdle;
+    std::string nickname_;
+    std::string baseNickname_;
+    int nickAttempt_ = 1;
+    std::string defaultChannel_;
+    std::string currentRoom_;
+    bool connected_ = false;
+    bool pingAnswered_ = false;
+    bool registered_ = false;
+    bool joined_ = false;
+    uint32_t nickSentTime_ = 0;
+    uint32_t pingSentTime_ = 0;
+    std::mt19937_64 random_;
+
+    platform::Socket watchSocket_ = platform::kInvalidSocket;
+    uint32_t watchStarted_ = 0;
+    ServerStatus watchStatus_ = ServerStatus::kUnknown;
+};
+
+const char* PhaseName(Phase phase);
+
+}  // namespace chat
