@@ -35,7 +35,34 @@ std::string TemporaryBeside(const std::string& target) {
 // Exclusive creation: an existing file of that name is never reused.
 std::FILE* CreateExclusive(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
 
+// Programs arrive as plain bytes: a file that replaces another keeps its permissions, and a new one
+// that is a program (an ELF image or a script) can be run, as the game client must be.
+void CarryPermissions(const std::string& temporary, const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    if (!error && fs::is_regular_file(old)) {
+        fs::permissions(temporary, old.permissions(), fs::perm_options::replace, error);
+        return;
+    }
+    char head[4] = {};
+    if (std::FILE* file = std::fopen(temporary.c_str(), "rb")) {
+        const size_t got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        const bool elf = got == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+        const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+        if (elf || script) {
+            const fs::perms current = fs::status(temporary, error).permissions();
+            fs::perms add = fs::perms::owner_exec;
+            if ((current & fs::perms::group_read) != fs::perms::none) add |= fs::perms::group_exec;
+            if ((current & fs::perms::others_read) != fs::perms::none) add |= fs::perms::others_exec;
+            fs::permissions(temporary, add, fs::perm_options::add, error);
+        }
+    }
+}
+
 bool Replace(const std::string& temporary, const std::string& target) {
+    CarryPermissions(temporary, target);
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     return !error;

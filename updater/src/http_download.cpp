@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -18,7 +19,6 @@ constexpr long kHttpOkFirst = 200;
 constexpr long kHttpOkLast = 299;
 constexpr long kHttpNotFound = 404;
 constexpr long kMaxRedirects = 5;
-constexpr long kLowSpeedBytes = 1;
 
 void EnsureCurlReady() {
     static std::once_flag once;
@@ -54,6 +54,9 @@ struct Transfer {
     uint64_t contentLength = 0;
     uint64_t received = 0;
     std::string failureText;
+    std::chrono::steady_clock::time_point lastData;
+    std::chrono::seconds stallLimit{0};
+    bool stalled = false;
 };
 
 void LogError(Transfer& transfer, const std::string& text) { transfer.observer->Log(text, LineStyle::Highlighted); }
@@ -99,6 +102,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
         }
         done += block;
         transfer.received += block;
+        transfer.lastData = std::chrono::steady_clock::now();
         transfer.observer->SetProgressPosition(transfer.received);
         if (transfer.cancel->load()) {
             transfer.cancelled = true;
@@ -108,11 +112,16 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
     return total;
 }
 
-// Also called while nothing arrives, so a cancel request ends a stalled transfer at once.
+// Also called while nothing arrives, so a cancel request ends a stalled transfer at once, and a
+// server that has sent nothing for the stall limit (before or during the body) is given up on.
 int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(context);
     if (transfer.cancel->load()) {
         transfer.cancelled = true;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() - transfer.lastData > transfer.stallLimit) {
+        transfer.stalled = true;
         return 1;
     }
     return 0;
@@ -220,6 +229,8 @@ DownloadResult DownloadToScratch(const DownloadRequest& request, const DownloadL
     transfer.observer = &observer;
     transfer.cancel = &cancel;
     transfer.curl = curl;
+    transfer.lastData = std::chrono::steady_clock::now();
+    transfer.stallLimit = std::chrono::seconds(limits.stallSeconds);
 
     // Always from the server, never from a cache on the way; and no transfer encoding: the patch
     // files are compressed on purpose and must arrive as the server holds them.
@@ -234,8 +245,6 @@ DownloadResult DownloadToScratch(const DownloadRequest& request, const DownloadL
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorin Updater/1.3");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -274,6 +283,10 @@ DownloadResult DownloadToScratch(const DownloadRequest& request, const DownloadL
         (code == CURLE_OK && transfer.contentLength != 0 && transfer.contentLength != transfer.received)) {
         result.failureText = Format(texts::kDidNotFinish, request.localName);
         observer.Log(result.failureText, LineStyle::Highlighted);
+        return result;
+    }
+    if (transfer.stalled) {
+        observer.Log(texts::kConnectionTimedOut, LineStyle::Highlighted);
         return result;
     }
     if (code != CURLE_OK) {

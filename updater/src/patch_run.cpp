@@ -90,9 +90,10 @@ private:
             Error(texts::kVersionUnreadable);
             return false;
         }
+        // Versions compare as major.minor: a server asking for 0.9 asks for less than this updater.
         if (version->major > kUpdaterMajorVersion)
             Error(texts::kDangerouslyOutOfDate);
-        else if (version->minor > kUpdaterMinorVersion)
+        else if (version->major == kUpdaterMajorVersion && version->minor > kUpdaterMinorVersion)
             Error(texts::kOutOfDate);
 
         const std::string descriptionPath = platform::JoinPath(settings_.installDir, kDescriptionLocalName);

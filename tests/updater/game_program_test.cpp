@@ -1,0 +1,181 @@
+// The real `game` program, headless, against busybox httpd serving the tree datakit writes for the
+// demo: an empty folder becomes the demo installation, a second run fetches only the version file,
+// a file changed on the server is fetched again, and --play starts the program the description names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "loopback_servers.h"
+#include "patch_fixture.h"
+#include "temp_folder.h"
+#include "updater/crc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+fs::path GameDirectory() { return fs::path(std::getenv("QUORIN_GAME_DIR")); }
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string command = Quote(program);
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    command += " 2>/dev/null";
+    ProgramRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    GameProgramTest()
+        : config_("QUORIN_CONFIG_HOME", (home_.Path() / "config").string()),
+          data_("XDG_DATA_HOME", (home_.Path() / "data").string()) {
+        game_ = (GameDirectory() / "game").string();
+        fs::create_directories(home_.Path() / "target");
+    }
+
+    ProgramRun Game(const std::string& base, std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments = {"--headless", "--patch-server", base, "--directory",
+                                              (home_.Path() / "target").string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(game_, arguments);
+    }
+
+    testing_support::TempFolder home_;
+    testing_support::ScopedEnvironment config_;
+    testing_support::ScopedEnvironment data_;
+    std::string game_;
+};
+
+TEST_F(GameProgramTest, DemoTreeBringsAnEmptyFolderUpToDate) {
+    const fs::path demo = home_.Path() / "demo";
+    const fs::path tree = home_.Path() / "tree";
+    const ProgramRun datakit = RunProgram((GameDirectory() / "datakit").string(), {demo.string(), tree.string()});
+    ASSERT_EQ(datakit.status, 0) << datakit.output;
+    updater_test::BusyboxHttpServer server(tree.string());
+    ASSERT_TRUE(server.Ready());
+    const fs::path target = home_.Path() / "target";
+
+    const ProgramRun first = Game(server.BaseAddress());
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("All files up to date! Please click 'Play'."), std::string::npos) << first.output;
+    size_t listed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), demo);
+        EXPECT_EQ(updater_test::ReadFile(target / relative), updater_test::ReadFile(entry.path())) << relative;
+        ++listed;
+    }
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(Count(first.output, "Retrieving "), listed) << first.output;
+
+    // Current: the description is not fetched again (its file is the same one, not a replacement).
+    const auto descriptionInode = [&] {
+        struct stat info{};
+        stat((target / "patch.cfg").c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = descriptionInode();
+    const ProgramRun second = Game(server.BaseAddress());
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(Count(second.output, "Retrieving "), 0u) << second.output;
+    EXPECT_EQ(descriptionInode(), before);
+
+    // One file changed on the server: the tree is written again from the demo with that change.
+    updater_test::WriteFile(demo / "license.txt", "A CHANGED LICENCE\r\n");
+    std::vector<updater_test::TreeFile> files;
+    for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+        if (!entry.is_regular_file()) continue;
+        std::string relative = fs::relative(entry.path(), demo).generic_string();
+        std::string local = relative;
+        std::replace(local.begin(), local.end(), '/', '\\');
+        files.push_back({local, updater_test::ReadFile(entry.path()), 1});
+    }
+    updater_test::WriteFolder(tree, updater_test::MakeTree(files).files);
+    const ProgramRun third = Game(server.BaseAddress());
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_EQ(Count(third.output, "Retrieving "), 1u) << third.output;
+    EXPECT_NE(third.output.find("Retrieving license.txt..."), std::string::npos) << third.output;
+    EXPECT_EQ(updater_test::ReadFile(target / "license.txt"), "A CHANGED LICENCE\r\n");
+}
+
+TEST_F(GameProgramTest, PlayStartsTheDescribedProgramWithItsArguments) {
+    const fs::path tree = home_.Path() / "tree";
+    const std::string launcher = "#!/bin/sh\nprintf '%s|' \"$@\" > played.tmp && mv played.tmp played.txt\n";
+    updater_test::WriteFolder(tree, updater_test::MakeTree({{"bin\\launcher.sh", launcher, 0, "launcher.sh"}},
+                                                           [](updater::DescriptionWriter& writer) {
+                                                               writer.AddText(updater::kTagProgram, "bin/launcher.sh");
+                                                               writer.AddText(updater::kTagArguments, "#qcGLBOAAAA token");
+                                                           })
+                                        .files);
+    updater_test::BusyboxHttpServer server(tree.string());
+    ASSERT_TRUE(server.Ready());
+    const ProgramRun run = Game(server.BaseAddress(), {"--play"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const fs::path played = home_.Path() / "target/played.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(played) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(updater_test::ReadFile(played), "#qcGLBOAAAA|token|");
+}
+
+TEST_F(GameProgramTest, ExitStatusTellsErrorsAndUsage) {
+    updater_test::ScriptedHttpServer server;  // serves nothing: version.dat is not found
+    const ProgramRun failed = Game(server.BaseAddress());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("'patch.dat' was not found."), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("Errors occured during patching."), std::string::npos) << failed.output;
+
+    // Without an address on the command line, quorin.ini names the server.
+    updater_test::Tree tree = updater_test::MakeTree({{"a.txt", "a", 0}});
+    server.ServeAll(tree.files);
+    updater_test::WriteFile(home_.Path() / "target/quorin.ini", "[Updater]\r\nPatchServer=" + server.BaseAddress() + "\r\n");
+    const ProgramRun configured = RunProgram(game_, {"--headless", "--directory", (home_.Path() / "target").string()});
+    EXPECT_EQ(configured.status, 0) << configured.output;
+    EXPECT_EQ(updater_test::ReadFile(home_.Path() / "target/a.txt"), "a");
+
+    EXPECT_EQ(RunProgram(game_, {"--retries"}).status, 2);
+    EXPECT_EQ(RunProgram(game_, {"--bogus"}).status, 2);
+}
+
+TEST_F(GameProgramTest, HeadlessRetriesAsOftenAsAsked) {
+    updater_test::ScriptedHttpServer server;
+    updater_test::Tree tree = updater_test::MakeTree({{"r.txt", "r", 0}});
+    server.ServeAll(tree.files);
+    server.ServeSequence("r.txt", {{500, "busy"}, {500, "busy"}, {200, "r"}});
+    const ProgramRun run = Game(server.BaseAddress(), {"--retries", "2"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Would you like to try again? Yes"), 2u) << run.output;
+}
+
+}  // namespace
