@@ -2,6 +2,7 @@
 // clock), so a track advances exactly as far as its output is consumed, on whatever thread reads.
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,7 +18,8 @@ namespace {
 // A standard MIDI file starts with its header chunk: "MThd" and a 6-byte body at least.
 constexpr char kMidiHeaderId[] = "MThd";
 constexpr size_t kMidiHeaderMinimum = 14;
-constexpr double kMidiGain = 0.5;  // FluidSynth's default of 0.2 is far quieter than the effects
+constexpr double kMidiGain = 0.5;
+constexpr size_t kRenderPiece = 256;  // FluidSynth's default of 0.2 is far quieter than the effects
 
 // Where Debian puts General MIDI sound fonts; default-GM.sf2 is the one the system chose.
 constexpr const char* kSoundFontCandidates[] = {
@@ -43,9 +45,15 @@ public:
     int32_t Rate() const override { return kMixRate; }
 
     size_t Read(float* stereo, size_t frames) override {
-        if (player_ == nullptr || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
-        if (fluid_synth_write_float(synth_, static_cast<int>(frames), stereo, 0, 2, stereo, 1, 2) != FLUID_OK) return 0;
-        return frames;
+        // In short pieces, so the end is noticed within one piece of the last tick.
+        size_t done = 0;
+        while (done < frames && !Ended()) {
+            const size_t piece = std::min(kRenderPiece, frames - done);
+            float* at = stereo + 2 * done;
+            if (fluid_synth_write_float(synth_, static_cast<int>(piece), at, 0, 2, at, 1, 2) != FLUID_OK) break;
+            done += piece;
+        }
+        return done;
     }
 
     bool Rewind() override {
@@ -67,6 +75,13 @@ public:
     }
 
 private:
+    bool Ended() const {
+        if (player_ == nullptr || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return true;
+        // The player lingers for a while after the last event; the track is over at its last tick.
+        const int length = fluid_player_get_total_ticks(player_);
+        return length > 0 && fluid_player_get_current_tick(player_) >= length;
+    }
+
     fluid_settings_t* settings_;
     fluid_synth_t* synth_;
     fluid_player_t* player_ = nullptr;

@@ -126,6 +126,8 @@ int32_t InitAudioEngine(platform::WindowHandle, int32_t) {
     WaveOut& out = State();
     StopMusic(out);
     EnsureOutput(out);
+    out.soundFontLooked = false;  // looked for again, and reported again, once per start
+    out.soundFontReported = false;
     return 1;
 }
 
