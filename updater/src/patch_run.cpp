@@ -171,13 +171,11 @@ private:
             Error(Format(texts::kUnsafePath, entry->localPath));
             return false;
         }
-        const std::optional<std::string> checked = InstallationPath(settings_.installDir, entry->CheckedPath());
-        if (!checked) {
+        if (!InstallationPath(settings_.installDir, entry->CheckedPath())) {
             Error(Format(texts::kUnsafePath, entry->CheckedPath()));
             return false;
         }
-        const std::optional<uint32_t> crc = FileCrc(*checked);
-        if (!crc || *crc != entry->crc)
+        if (!EntryIsCurrent(settings_.installDir, *entry))
             queue.push_back({entry->crc, entry->CheckedPath(), entry->flags, entry->localPath, entry->remoteName});
         return true;
     }
@@ -217,6 +215,13 @@ private:
 };
 
 }  // namespace
+
+bool EntryIsCurrent(const std::string& installDir, const FileEntry& entry) {
+    const std::optional<std::string> checked = InstallationPath(installDir, entry.CheckedPath());
+    if (!checked) return false;
+    const std::optional<uint32_t> crc = FileCrc(*checked);
+    return crc && *crc == entry.crc;
+}
 
 RunOutcome RunPatch(const PatchSettings& settings, PatchObserver& observer, SharedFlags& flags, LaunchValues& values) {
     Run run(settings, observer, flags, values);

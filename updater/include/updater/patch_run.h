@@ -6,6 +6,7 @@
 #include <string>
 
 #include "updater/http_download.h"
+#include "updater/patch_description.h"
 #include "updater/patch_observer.h"
 
 namespace updater {
@@ -29,6 +30,10 @@ struct RunOutcome {
     bool cancelled = false;  // stopped by the cancel request
     int filesQueued = 0;
 };
+
+// True when the file an entry checks exists inside the installation with the entry's CRC: such an
+// entry needs no download. False for paths that leave the installation.
+bool EntryIsCurrent(const std::string& installDir, const FileEntry& entry);
 
 // The run itself, from the version file to the last queued file.
 RunOutcome RunPatch(const PatchSettings& settings, PatchObserver& observer, SharedFlags& flags, LaunchValues& values);
