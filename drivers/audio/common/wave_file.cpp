@@ -123,7 +123,7 @@ WaveError ParseWave(std::span<const uint8_t> bytes, WaveSound* sound) {
     // writers get wrong.
     const size_t sampleBytes = bits / 8;
     const size_t frameBytes = sampleBytes * channels;
-    const size_t frames = data.availableSize / frameBytes;
+    const size_t frames = std::min(data.availableSize / frameBytes, kMaximumSeconds * rate);
     if (frames == 0) return WaveError::kNoData;
 
     sound->sampleRate = static_cast<int32_t>(rate);

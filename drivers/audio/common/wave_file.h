@@ -53,9 +53,12 @@ inline constexpr int32_t kMinimumRate = 1000;
 inline constexpr int32_t kMaximumRate = 384000;
 inline constexpr int32_t kMaximumChannels = 8;
 inline constexpr size_t kMaximumWaveFileSize = 64u << 20;
+// Longer sounds play their first two minutes: converting a long low-rate file to the mixer's rate
+// would otherwise take memory out of all proportion to the file.
+inline constexpr size_t kMaximumSeconds = 120;
 
 // Parses a whole file. A data chunk that claims more than the file holds plays what is there; a
-// partial last frame is dropped. Chunks may come in any order; unknown ones are skipped.
+// partial last frame is dropped; beyond kMaximumSeconds the sound is cut. Chunks may come in any order; unknown ones are skipped.
 WaveError ParseWave(std::span<const uint8_t> bytes, WaveSound* sound);
 
 // Reads a file of at most `limit` bytes; false when it cannot be opened or read or is larger.

@@ -149,6 +149,16 @@ TEST(WaveReader, PlainSampleFormatsBecome16Bit) {
     }
 }
 
+TEST(WaveReader, VeryLongSoundsAreCut) {
+    // Two minutes and a bit at the lowest rate accepted, 8-bit mono.
+    const size_t frames = audio::kMaximumSeconds * audio::kMinimumRate + 500;
+    audio::WaveSound sound;
+    ASSERT_EQ(audio::ParseWave(Riff({FmtChunk(Format(1, 1, audio::kMinimumRate, 8)), DataChunk(Bytes(frames, 0x80))}),
+                               &sound),
+              WaveError::kNone);
+    EXPECT_EQ(sound.Frames(), audio::kMaximumSeconds * audio::kMinimumRate);
+}
+
 TEST(WaveReader, WrittenFilesReadBack) {
     const std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768, 256};
     for (int32_t bits : {8, 16}) {
