@@ -199,4 +199,42 @@ TEST_F(PatcherWindowTest, CancelAfterTheRunClosesWithoutAsking) {
     ASSERT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
 }
 
+TEST_F(PatcherWindowTest, PlayStartsTheProgramAndClosesTheWindow) {
+    const std::string launcher = "#!/bin/sh\nprintf '%s|' \"$@\" > played.tmp && mv played.tmp played.txt\n";
+    updater_test::ScriptedHttpServer server;
+    server.ServeAll(updater_test::MakeTree({{"launcher.sh", launcher, 0}}, [](updater::DescriptionWriter& writer) {
+                        writer.AddText(updater::kTagProgram, "launcher.sh");
+                        writer.AddText(updater::kTagArguments, "#qcGLBOAAAA");
+                    }).files);
+    PatcherWindow window(Settings(server.BaseAddress()), {});
+    window.show();
+    window.Start();
+    ASSERT_TRUE(PumpUntil([&] { return Button(window, "play")->isEnabled(); }));
+    Button(window, "play")->click();
+    ASSERT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(install_ / "played.txt"); }));
+    EXPECT_EQ(updater_test::ReadFile(install_ / "played.txt"), "#qcGLBOAAAA|");
+}
+
+TEST_F(PatcherWindowTest, ButtonsWithoutTheirValuesSayWhyAndKeepTheWindowOpen) {
+    updater_test::ScriptedHttpServer server;
+    server.ServeAll(updater_test::MakeTree({}, [](updater::DescriptionWriter& writer) {
+                        writer.AddText(updater::kTagSetupProgram, "missing\\setup.exe");
+                    }).files);
+    PatcherWindow window(Settings(server.BaseAddress()), {});
+    window.show();
+    window.Start();
+    ASSERT_TRUE(PumpUntil([&] { return Button(window, "play")->isEnabled(); }));
+    EXPECT_EQ(window.Values().setupProgram, "missing\\config.exe");
+    ::testing::internal::CaptureStderr();
+    Button(window, "play")->click();
+    Button(window, "options")->click();
+    Button(window, "website")->click();
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("No program executable has been set up."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Could not load Options."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("No website has been set up."), std::string::npos) << shown;
+    EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "updater/patch_texts.h"
 
@@ -29,16 +30,26 @@ std::vector<std::string> SplitArguments(const std::string& commandLine) {
     return arguments;
 }
 
+namespace {
+
+// Programs the description names are relative to the installation, whatever the current folder.
+std::string InInstallation(const std::string& installDir, const std::string& program) {
+    if (program.empty() || program[0] == '/' || program[0] == '\\') return program;
+    return platform::JoinPath(installDir, program);
+}
+
+}  // namespace
+
 const char* StartPlay(const LaunchValues& values, const std::string& installDir) {
     if (values.program.empty()) return texts::kNoProgram;
-    if (platform::StartProgram(values.program, SplitArguments(values.arguments), installDir) < 0)
+    if (platform::StartProgram(InInstallation(installDir, values.program), SplitArguments(values.arguments), installDir) < 0)
         return texts::kProgramFailed;
     return nullptr;
 }
 
 const char* StartOptions(const LaunchValues& values, const std::string& installDir) {
     if (values.setupProgram.empty()) return texts::kNoSetupProgram;
-    const int child = platform::StartProgram(values.setupProgram, {}, installDir);
+    const int child = platform::StartProgram(InInstallation(installDir, values.setupProgram), {}, installDir);
     if (child < 0) return texts::kSetupFailed;
     // The updater stays open beside the settings program: collect it when it ends so it leaves no
     // defunct entry behind.
