@@ -35,6 +35,12 @@ void ChatLog::Write(const std::string& text) {
     std::fflush(file_);
 }
 
+void ChatLog::WriteRaw(const std::string& text) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "%s\r\n", text.c_str());
+    std::fflush(file_);
+}
+
 std::string LogTimestamp() {
     const platform::LocalTime now = platform::NowLocal();
     char text[32];

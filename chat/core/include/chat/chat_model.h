@@ -71,6 +71,8 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     // One line: the time left-aligned in ten characters, then the text.
     void Write(const std::string& text);
+    // A line as it is, without the time.
+    void WriteRaw(const std::string& text);
     const std::string& Path() const { return path_; }
 
 private:
