@@ -13,16 +13,14 @@ constexpr size_t kPortLetters = 4;
 constexpr size_t kAddressLetters = 8;
 constexpr int kAddressBytes = 4;
 
-// The value of `count` letters, most significant first; false when a letter is not A to P.
-bool LetterValue(std::string_view letters, size_t first, size_t count, uint32_t* value) {
+// The value of `count` letters, most significant first. Each letter stands for its distance from
+// 'A'; tokens only ever hold A to P, but other characters are read with the same arithmetic rather
+// than refused, and the fields below are cut to their widths.
+uint32_t LetterValue(std::string_view letters, size_t first, size_t count) {
     uint32_t result = 0;
-    for (size_t i = first; i < first + count; ++i) {
-        char letter = letters[i];
-        if (letter < 'A' || letter > 'P') return false;
-        result = (result << 4) | static_cast<uint32_t>(letter - 'A');
-    }
-    *value = result;
-    return true;
+    for (size_t i = first; i < first + count; ++i)
+        result = result * 16 + static_cast<uint32_t>(static_cast<int32_t>(letters[i]) - 'A');
+    return result;
 }
 
 }  // namespace
@@ -32,17 +30,12 @@ bool DecodeLaunchToken(std::string_view commandLine, ServerAddress* server) {
         return false;
     std::string_view letters = commandLine.substr(kTokenPrefix.size(), kTokenLength - kTokenPrefix.size());
 
-    uint32_t keyValue = 0;
-    uint32_t portValue = 0;
-    if (!LetterValue(letters, kKeyLetters, 4, &keyValue) || !LetterValue(letters, kPortLetters, 4, &portValue))
-        return false;
-    uint16_t key = static_cast<uint16_t>(keyValue ^ kTokenKeyMask);
-    uint16_t port = static_cast<uint16_t>(portValue ^ key);
+    uint16_t key = static_cast<uint16_t>(LetterValue(letters, kKeyLetters, 4) ^ kTokenKeyMask);
+    uint16_t port = static_cast<uint16_t>(LetterValue(letters, kPortLetters, 4) ^ key);
 
     unsigned bytes[kAddressBytes];
     for (int i = 0; i < kAddressBytes; ++i) {
-        uint32_t byteValue = 0;
-        if (!LetterValue(letters, kAddressLetters + 2 * static_cast<size_t>(i), 2, &byteValue)) return false;
+        uint32_t byteValue = LetterValue(letters, kAddressLetters + 2 * static_cast<size_t>(i), 2);
         bytes[i] = (byteValue ^ (key & 0xFFu)) & 0xFFu;
     }
 

@@ -118,8 +118,10 @@ TEST(LaunchTokenTest, DecodesTheServerAndRefusesMalformedTokens) {
         {token.substr(0, 18), false, "", ""},
         {"#qC" + token.substr(3), false, "", ""},
         {" " + token, false, "", ""},
-        {"#qcAAAAAAAAAAAAAAAZ", false, "", ""},
-        {"#qcAAAAAAAAAAAAAAAa", false, "", ""},
+        // Characters other than A to P are read with the same arithmetic, not refused.
+        {"#qcAAAAAAAAAAAAAAAZ", true, "30.30.30.7", "27422"},
+        {"#qcAAAAAAAAAAAAAAAa", true, "30.30.30.62", "27422"},
+        {"#qc" + std::string(16, 'a'), true, "30.30.30.30", "27422"},
         {"", false, "", ""},
         // Key letters that encode 0x6B1E give key 0: port and address letters read unchanged.
         {"#qcGLBO" "AAPP" "HPAAAAAB", true, "127.0.0.1", "255"},

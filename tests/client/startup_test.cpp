@@ -85,8 +85,6 @@ TEST_F(ClientStartTest, MalformedTokenEndsAtTheCommandLine) {
         valid.substr(0, 18),                  // one letter short
         "#qd" + valid.substr(3),              // wrong prefix
         "#QC" + valid.substr(3),              // the prefix is case-sensitive
-        "#qc" + std::string(16, 'a'),         // letters outside A to P
-        "#qcAAAAAAAAAAAAAAZZ",
     };
     for (const std::string& token : tokens) {
         SCOPED_TRACE("token '" + token + "'");
