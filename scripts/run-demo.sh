@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the suite (release) and runs its main job on the demo installation.
-# The suite is young: today this builds every library and program that exists into the game
-# directory and lists what each library offers. The updater, the client and the demo data join as
-# they are built; this script says what it ran.
+# Builds the suite (release) and runs its main job on the demo installation: datakit writes the demo
+# content and the patch-server tree, a loopback HTTP server serves the tree, and the updater `game`
+# patches the game directory and starts the client, as a player's "Play" would. Without a display
+# everything runs headless and every box and dialog is answered by its default button.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,10 +10,40 @@ cd "$(dirname "$0")/.."
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 
-game_dir=build/release/game
+game_dir=$PWD/build/release/game
+demo=$PWD/build/release/demo
+rm -rf "$demo"
+"$game_dir/datakit" "$demo/content" "$demo/patch-tree"
+
+# The patch server: busybox httpd on a free loopback port, stopped when this script ends.
+server_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+for attempt in $(seq 1 20); do
+  port=$((20000 + RANDOM % 20000))
+  busybox httpd -f -p "127.0.0.1:$port" -h "$demo/patch-tree" &
+  server_pid=$!
+  sleep 0.3
+  kill -0 "$server_pid" 2>/dev/null && break
+  server_pid=
+done
+[ -n "$server_pid" ] || { echo "run-demo: could not start the patch server"; exit 1; }
+echo "run-demo: patch server at http://127.0.0.1:$port/ serving $demo/patch-tree"
+
+mode=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QUORIN_HEADLESS:-0}" = 1 ]; then
+  export QUORIN_HEADLESS=1
+  mode=(--headless --play)
+  echo "run-demo: no display: the updater runs headless and then starts the client"
+fi
+"$game_dir/game" "${mode[@]}" --patch-server "http://127.0.0.1:$port/" --directory "$game_dir"
+
+# The client runs on its own once started; wait for it to finish before reporting.
+for _ in $(seq 1 100); do
+  pgrep -x Quorin_Client >/dev/null || break
+  sleep 0.2
+done
 echo
-echo "Game directory: $game_dir"
-"$game_dir/libinfo" "$game_dir"
-echo
-echo "Not built yet: the updater (game), the client (Quorin_Client) and its drivers, the demo data."
-echo "Today's run built the platform layer and the libraries above and listed their entries."
+echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
+cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
+echo "run-demo: the game data loaders, the connection to a game server and the game screens are not"
+echo "          built yet, so the client stops at loading its data files today."
