@@ -54,8 +54,9 @@ std::unique_ptr<MusicSource> OpenMp3Music(const std::string& nativePath) {
     mpg123_handle* handle = mpg123_new(nullptr, &error);
     if (handle == nullptr) return nullptr;
     // Quiet: a damaged file must not write to the player's terminal; forced float stereo so every
-    // track streams in one format.
-    mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT, 0);
+    // track streams in one format. Added to the defaults, which include gapless decoding: without
+    // it the encoder's padding is heard as a gap at every loop.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_GAPLESS, 0);
     mpg123_format_none(handle);
     const long* rates = nullptr;
     size_t rateCount = 0;

@@ -313,6 +313,30 @@ TEST_F(Ds3d2Music, FadeSpeedScalesTheFade) {
     EXPECT_LT(Step().first, full * 1e-6) << "gone after 40";
 }
 
+TEST_F(Ds3d2Music, Mp3TracksAreChosenOverMidiAndLoop) {
+    std::ifstream fixture(std::string(std::getenv("QUORIN_SOURCE_DIR")) + "/tests/drivers/audio/data/tone440.mp3",
+                          std::ios::binary);
+    const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+    ASSERT_GT(mp3.size(), 1000u);
+    WriteTrack(8, ".mp3", mp3);
+    WriteTrack(8, ".mid", audio_test::SteadyTune(kSecondKey));
+    WriteTrack(9, ".mp3", std::vector<uint8_t>(mp3.begin(), mp3.begin() + mp3.size() / 2));  // cut mid-frame
+    Start();
+    for (int32_t track : {8, 9}) {
+        driver.midi(track);
+        for (int i = 0; i < 81; ++i) Step();  // in and up to full level
+        // Three seconds of a one-second file (half a second when cut): it loops without a gap
+        // longer than a stretch.
+        for (int stretch = 0; stretch < 3 * kRate / kStretch; ++stretch) {
+            // The MIDI file beside it plays 740 Hz only; 440 Hz this strong is the MP3's sine.
+            ASSERT_GT(Step().first, 1e-2) << "track " << track << ", stretch " << stretch;
+        }
+        driver.stop();
+        for (int i = 0; i < 81; ++i) Step();
+    }
+    EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
 TEST_F(Ds3d2Music, BrokenOrMissingTracksAreSilent) {
     WriteTrack(3, ".mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0x10});
     WriteTrack(4, ".mid", {'n', 'o', 't', ' ', 'm', 'i', 'd', 'i', 0, 0, 0, 0, 0, 0, 0});
