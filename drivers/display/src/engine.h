@@ -1,0 +1,93 @@
+// The engine's one state record and the procedures the files of the driver share. One engine exists
+// per process, from _InitGraphicsEngine@20 to _UnloadGraphicsEngine@0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "drivers/display_driver.h"
+#include "pixel_format.h"
+#include "pixel_view.h"
+#include "platform/window.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace display {
+
+struct Presentation {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+struct Engine {
+    bool started = false;
+    int32_t mode = drivers::kDisplayModeWindowed;  // kDisplayModeWindowed or kDisplayModeFullScreen
+    int32_t width = 0, height = 0;                 // back buffer and viewport
+    int32_t clipWidth = 0, clipHeight = 0;         // right and bottom limits of all drawing
+    int32_t systemMemory = 0;
+    bool features3D = false;    // lighting, particles and textured drawing
+    bool depthFeatures = false; // depth-sorted textured sprites
+    bool powerSaving = false;   // 40 ms sleep after each presented frame
+    platform::WindowHandle window = nullptr;
+    int32_t windowX = 0, windowY = 0;  // windowed: screen position of the client area
+    std::u16string className;
+    MemorySurface backBuffer;
+    Presentation presentation;
+    bool memoryPressure = false;
+    uint32_t lastMaintenance = 0;  // MillisecondTimer() of the last image-cache step
+    float zoom = 1.0f;
+    char16_t typed[drivers::kUnicodeBufferCapacity] = {};
+    uint32_t typedCount = 0;
+    uint32_t inputCharset = 1;
+    drivers::DriverTextCallback messageCallback = nullptr;
+};
+
+Engine& TheEngine();
+
+inline bool FullScreen(const Engine& engine) { return engine.mode == drivers::kDisplayModeFullScreen; }
+
+// The back buffer cut to the clip extent: what every drawing routine draws into. Empty before start.
+PixelView DrawingView();
+
+// Settings file: quorin.ini in the current folder (settings.cpp).
+std::string SettingsFilePath();
+// Reads an integer key; when the value equals the default (also when the key is missing) the
+// default is written back, so the file lists every setting after the first run.
+int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue);
+void WriteComputerInformation(const PixelFormat& format);
+
+// Random window names (random_names.cpp): "n - 1 - (r mod 20)" letters for a buffer of n.
+std::u16string RandomWindowName(uint32_t bufferSize);
+inline constexpr uint32_t kClassNameBuffer = 32;
+inline constexpr uint32_t kTitleBuffer = 64;
+
+// Window procedure (window_procedure.cpp).
+intptr_t EngineWindowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Presentation (presentation.cpp).
+// The renderer on the game window, and the streaming texture of the back buffer's size and format
+// (made separately so that the two failures can be told apart).
+bool OpenPresentation(Engine& engine);
+bool OpenPresentationTexture(Engine& engine);
+void ClosePresentation(Engine& engine);
+bool Present(Engine& engine);
+// Where the back buffer lands in a window of this size: whole steps when it fits at least once,
+// else shrunk to fit; centred. Output rectangle x, y, w, h.
+struct ScaledRect {
+    int32_t x, y, w, h;
+};
+ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t windowWidth, int32_t windowHeight);
+
+// Zoom of the game view (viewport.cpp).
+void ApplyZoom(Engine& engine, float scale);
+
+// Memory load of the machine, percent (memory_load.cpp); 0 when unknown.
+uint32_t MemoryLoadPercent();
+inline constexpr uint32_t kMemoryPressurePercent = 90;
+
+// The back-buffer format of the next start, for tests that draw into 5-5-5 (the game itself picks
+// 5-6-5 or, with Force32Bit, 32 bits). kOther restores the normal choice.
+void SetBackBufferFormatOverride(PixelKind kind);
+
+}  // namespace display

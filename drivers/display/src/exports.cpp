@@ -1,0 +1,60 @@
+// The export table of Q_DDraw2: every entry under its exact decorated name.
+#include <type_traits>
+
+#include "entries.h"
+#include "platform/exports.h"
+
+namespace {
+
+template <typename Function>
+void* Address(Function function) {
+    return reinterpret_cast<void*>(function);
+}
+
+// Each entry is checked against the function type the client binds it with.
+using namespace drivers;
+static_assert(std::is_same_v<decltype(&display::InitGraphicsEngine), InitGraphicsEngineFn>);
+static_assert(std::is_same_v<decltype(&display::UnloadGraphicsEngine), UnloadGraphicsEngineFn>);
+static_assert(std::is_same_v<decltype(&display::WindowAuth), WindowAuthFn>);
+static_assert(std::is_same_v<decltype(&display::UpdateViewport), UpdateViewportFn>);
+static_assert(std::is_same_v<decltype(&display::ClearViewport), ClearViewportFn>);
+static_assert(std::is_same_v<decltype(&display::PushClipRegion), PushClipRegionFn>);
+static_assert(std::is_same_v<decltype(&display::PopClipRegion), PopClipRegionFn>);
+static_assert(std::is_same_v<decltype(&display::Eliminate), EliminateFn>);
+static_assert(std::is_same_v<decltype(&display::GetUnicodeBuffer), GetUnicodeBufferFn>);
+static_assert(std::is_same_v<decltype(&display::SelectDecayRate), SelectDecayRateFn>);
+static_assert(std::is_same_v<decltype(&display::IgnoredTenValues), BlitFGFn>);
+static_assert(std::is_same_v<decltype(&display::IgnoredTenValues), MouseAPIForegroundDrawFn>);
+static_assert(std::is_same_v<decltype(&display::DrawPC2), DrawPC2Fn>);
+static_assert(std::is_same_v<decltype(&display::GetPC2FrameReference), GetPC2FrameReferenceFn>);
+static_assert(std::is_same_v<decltype(&display::EliminatePC2), EliminatePC2Fn>);
+static_assert(std::is_same_v<decltype(&display::EliminatePC2Ext), EliminatePC2ExtFn>);
+static_assert(std::is_same_v<decltype(&display::Ensure), EnsureFn>);
+static_assert(std::is_same_v<decltype(&display::GetDriverType), InfxGetDriverTypeFn>);
+static_assert(std::is_same_v<decltype(&display::GetDriverName), InfxGetDriverNameFn>);
+static_assert(std::is_same_v<decltype(&display::Chat), ChatFn>);
+
+}  // namespace
+
+QUORIN_EXPORT_TABLE(
+    {drivers::kInfxGetDriverType.name, Address(&display::GetDriverType)},
+    {drivers::kInfxGetDriverName.name, Address(&display::GetDriverName)},
+    {drivers::kChat.name, Address(&display::Chat)},
+    {drivers::kDisplayChat.name, Address(&display::Chat)},
+    {drivers::kInitGraphicsEngine.name, Address(&display::InitGraphicsEngine)},
+    {drivers::kUnloadGraphicsEngine.name, Address(&display::UnloadGraphicsEngine)},
+    {drivers::kWindowAuth.name, Address(&display::WindowAuth)},
+    {drivers::kUpdateViewport.name, Address(&display::UpdateViewport)},
+    {drivers::kClearViewport.name, Address(&display::ClearViewport)},
+    {drivers::kPushClipRegion.name, Address(&display::PushClipRegion)},
+    {drivers::kPopClipRegion.name, Address(&display::PopClipRegion)},
+    {drivers::kEliminate.name, Address(&display::Eliminate)},
+    {drivers::kGetUnicodeBuffer.name, Address(&display::GetUnicodeBuffer)},
+    {drivers::kSelectDecayRate.name, Address(&display::SelectDecayRate)},
+    {drivers::kBlitFG.name, Address(&display::IgnoredTenValues)},
+    {drivers::kMouseAPIForegroundDraw.name, Address(&display::IgnoredTenValues)},
+    {drivers::kDrawPC2.name, Address(&display::DrawPC2)},
+    {drivers::kGetPC2FrameReference.name, Address(&display::GetPC2FrameReference)},
+    {drivers::kEliminatePC2.name, Address(&display::EliminatePC2)},
+    {drivers::kEliminatePC2Ext.name, Address(&display::EliminatePC2Ext)},
+    {drivers::kEnsure.name, Address(&display::Ensure)})

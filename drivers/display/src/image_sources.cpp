@@ -1,0 +1,75 @@
+// PIC and BMP pictures, turned into PC1 once so later loads read the driver's own format.
+#include <cstring>
+
+#include "image_cache.h"
+#include "pc1_format.h"
+#include "storage/byte_fields.h"
+#include "storage/cfs.h"
+
+namespace display {
+namespace {
+
+// Bitmap file and information headers.
+constexpr size_t kBmpMagicField = 0;
+constexpr size_t kBmpPixelOffsetField = 10;
+constexpr size_t kBmpWidthField = 18;
+constexpr size_t kBmpHeightField = 22;
+constexpr size_t kBmpBitCountField = 28;
+constexpr size_t kBmpCompressionField = 30;
+constexpr size_t kBmpHeadersSize = 34;
+constexpr uint16_t kBmpBitCount24 = 24;
+constexpr uint32_t kBmpUncompressed = 0;
+constexpr size_t kBytesPerPixel = 3;
+// Far beyond any picture of the game; a header claiming more is damaged.
+constexpr int64_t kLargestPicturePixels = int64_t{1} << 26;
+
+bool PlausibleSize(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width * height <= kLargestPicturePixels;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ConvertPicToPc1(const std::string& nativePath) {
+    StoreRecord record{};
+    if (CFSOpenRLEBitmap(nativePath.c_str(), &record) == 0) return std::nullopt;
+    std::optional<std::vector<uint8_t>> result;
+    const int64_t width = record.width, height = record.height;
+    if (record.raw != nullptr && PlausibleSize(width, height) &&
+        static_cast<int64_t>(record.rawSize) >= width * height * static_cast<int64_t>(kBytesPerPixel)) {
+        result = EncodePc1(static_cast<int32_t>(width), static_cast<int32_t>(height), record.raw,
+                           static_cast<size_t>(width) * kBytesPerPixel, kPc1CreatorFromPic);
+    }
+    CFSCloseRLEBitmap(&record);
+    return result;
+}
+
+std::optional<std::vector<uint8_t>> ConvertBmpToPc1(const uint8_t* data, size_t size) {
+    if (data == nullptr || size < kBmpHeadersSize || data[kBmpMagicField] != 'B' || data[kBmpMagicField + 1] != 'M')
+        return std::nullopt;
+    // Other depths and compressed bitmaps are not converted: the picture counts as missing.
+    if (storage::LoadU16(data + kBmpBitCountField) != kBmpBitCount24 ||
+        storage::LoadU32(data + kBmpCompressionField) != kBmpUncompressed)
+        return std::nullopt;
+    const int64_t width = storage::LoadI32(data + kBmpWidthField);
+    const int64_t storedHeight = storage::LoadI32(data + kBmpHeightField);
+    // A negative height marks rows stored from the top.
+    const bool topDown = storedHeight < 0;
+    const int64_t height = topDown ? -storedHeight : storedHeight;
+    if (!PlausibleSize(width, height)) return std::nullopt;
+    const uint64_t stride = (static_cast<uint64_t>(width) * kBytesPerPixel + 3) & ~uint64_t{3};
+    const uint64_t pixelOffset = storage::LoadU32(data + kBmpPixelOffsetField);
+    // The last row needs only its pixels, not its padding.
+    const uint64_t needed = stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width) * kBytesPerPixel;
+    if (!storage::FitsIn(pixelOffset, needed, size)) return std::nullopt;
+    std::vector<uint8_t> rows(static_cast<size_t>(width * height) * kBytesPerPixel);
+    const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
+    for (int64_t y = 0; y < height; ++y) {
+        const int64_t stored = topDown ? y : height - 1 - y;
+        std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes,
+                    data + pixelOffset + static_cast<uint64_t>(stored) * stride, rowBytes);
+    }
+    return EncodePc1(static_cast<int32_t>(width), static_cast<int32_t>(height), rows.data(), rowBytes,
+                     kPc1CreatorFromBmp);
+}
+
+}  // namespace display

@@ -1,0 +1,91 @@
+// Presentation: the back buffer is uploaded to a streaming texture and drawn scaled to the window.
+// Whole-step nearest scaling keeps a 640 x 480 game sharp on a large screen; only a window smaller
+// than the back buffer gets a fractional (shrinking) scale.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine.h"
+#include "platform/dialog.h"
+
+namespace display {
+namespace {
+
+Uint32 TextureFormatOf(PixelKind kind) {
+    switch (kind) {
+        case PixelKind::k555: return SDL_PIXELFORMAT_RGB555;
+        case PixelKind::k565: return SDL_PIXELFORMAT_RGB565;
+        case PixelKind::k8888: return SDL_PIXELFORMAT_RGB888;
+        case PixelKind::kOther: break;
+    }
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+}  // namespace
+
+ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t windowWidth, int32_t windowHeight) {
+    if (bufferWidth <= 0 || bufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
+    const int32_t steps = std::min(windowWidth / bufferWidth, windowHeight / bufferHeight);
+    int32_t w, h;
+    if (steps >= 1) {
+        w = bufferWidth * steps;
+        h = bufferHeight * steps;
+    } else {
+        // Shrinking: keep the aspect, fit the tighter side.
+        const int64_t byWidth = static_cast<int64_t>(bufferHeight) * windowWidth / bufferWidth;
+        if (byWidth <= windowHeight) {
+            w = windowWidth;
+            h = static_cast<int32_t>(std::max<int64_t>(byWidth, 1));
+        } else {
+            h = windowHeight;
+            w = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(bufferWidth) * windowHeight / bufferHeight, 1));
+        }
+    }
+    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+bool OpenPresentation(Engine& engine) {
+    SDL_Window* window = static_cast<SDL_Window*>(platform::NativeWindowOf(engine.window));
+    if (window == nullptr) return false;
+    // Presentation never waits for the vertical retrace: the client paces its own frames.
+    // Headless runs have no screen to accelerate; the software renderer also spares them loading
+    // a GL stack.
+    if (platform::IsHeadless()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = platform::IsHeadless() ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return false;
+    engine.presentation.renderer = renderer;
+    return true;
+}
+
+bool OpenPresentationTexture(Engine& engine) {
+    SDL_Texture* texture = SDL_CreateTexture(engine.presentation.renderer, TextureFormatOf(engine.backBuffer.kind),
+                                             SDL_TEXTUREACCESS_STREAMING, engine.width, engine.height);
+    if (texture == nullptr) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    engine.presentation.texture = texture;
+    return true;
+}
+
+void ClosePresentation(Engine& engine) {
+    if (engine.presentation.texture != nullptr) SDL_DestroyTexture(engine.presentation.texture);
+    if (engine.presentation.renderer != nullptr) SDL_DestroyRenderer(engine.presentation.renderer);
+    engine.presentation = Presentation{};
+}
+
+bool Present(Engine& engine) {
+    Presentation& p = engine.presentation;
+    if (p.renderer == nullptr || p.texture == nullptr || engine.backBuffer.bytes.empty()) return false;
+    if (SDL_UpdateTexture(p.texture, nullptr, engine.backBuffer.bytes.data(), engine.backBuffer.pitch) != 0) return false;
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(p.renderer, &outputWidth, &outputHeight) != 0) return false;
+    const ScaledRect r = ScaleToWindow(engine.width, engine.height, outputWidth, outputHeight);
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    if (SDL_RenderCopy(p.renderer, p.texture, nullptr, &target) != 0) return false;
+    SDL_RenderPresent(p.renderer);
+    return true;
+}
+
+}  // namespace display

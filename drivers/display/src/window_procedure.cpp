@@ -1,0 +1,50 @@
+// The game window's procedure: keeps the window origin, the typed characters and the input charset
+// for the client, and keeps a full-screen game from being moved or covered by the screen saver.
+#include "engine.h"
+#include "unicode/wide_shim.h"
+
+namespace display {
+namespace {
+
+// Windowed moves report the client origin as two signed 16-bit halves.
+int32_t LowHalf(intptr_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF); }
+int32_t HighHalf(intptr_t value) { return static_cast<int16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFF); }
+
+}  // namespace
+
+intptr_t EngineWindowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (Unicode95C.ConvertMessageU95(window, message, &wParam, &lParam) == 0) return 0;
+    Engine& engine = TheEngine();
+    switch (message) {
+        case platform::kMsgMove:
+            if (!FullScreen(engine)) {
+                engine.windowX = LowHalf(lParam);
+                engine.windowY = HighHalf(lParam);
+            }
+            return 0;
+        case platform::kMsgInputLanguageChange:
+            engine.inputCharset = static_cast<uint32_t>(wParam);
+            break;
+        case platform::kMsgNonClientPaint:
+            if (FullScreen(engine)) return 0;
+            break;
+        case platform::kMsgChar:
+            // The client fetches the characters once a frame; what is typed beyond the buffer in
+            // between is dropped rather than overwriting what came first.
+            if (engine.typedCount < drivers::kUnicodeBufferCapacity) {
+                engine.typed[engine.typedCount++] = static_cast<char16_t>(wParam & 0xFFFF);
+            }
+            return 0;
+        case platform::kMsgSysCommand:
+            if (wParam == platform::kSysCommandScreenSave || wParam == platform::kSysCommandMonitorPower) return 0;
+            break;
+        case platform::kMsgWindowMoving:
+            if (FullScreen(engine)) return 1;
+            break;
+        default:
+            break;
+    }
+    return Unicode95C.DefWindowProcU95(window, message, wParam, lParam);
+}
+
+}  // namespace display
