@@ -170,9 +170,10 @@ int ExtractFrames(const Arguments& arguments) {
         std::printf("quorin-art: %s\n", path.c_str());
     }
     if (animRecord != nullptr) {
-        std::string text = "# " + std::to_string(reference.frames.size()) + " frames, rate " +
+        // The rate is not a per-frame value; the comment says how to build the sprite again with it.
+        std::string text = "# " + std::to_string(reference.frames.size()) + " frames; build again with --rate " +
                            std::to_string(reference.secondValue) +
-                           "; per frame: six 32-bit offsets, then offset, sound, flags\n";
+                           "\n# per frame: six 32-bit offsets, then offset, sound, flags\n";
         for (const art::FrameValues& frame : reference.frames) {
             for (int32_t value : frame.values) text += std::to_string(value) + " ";
             text += std::to_string(frame.shorts[0]) + " " + std::to_string(frame.shorts[1]) + " " +

@@ -96,7 +96,11 @@ bool DecodePc1(const std::vector<uint8_t>& file, PixelImage* image, std::string*
             x = 0;
             continue;
         }
-        if (y >= height || count > width - x || tag == 0) {
+        if (tag == 0) {
+            *error = "unknown PC1 run word " + std::to_string(word) + " at row " + std::to_string(y);
+            return false;
+        }
+        if (y >= height || count > width - x) {
             *error = "the PC1 runs leave the picture at row " + std::to_string(y);
             return false;
         }
