@@ -118,7 +118,7 @@ ImageEntry* ImageAt(int32_t group, int32_t number) {
 
 void InstallPc1(int32_t group, int32_t number, ImageEntry& entry, const uint8_t* data, size_t size) {
     Pc1Picture picture;
-    if (!ParsePc1(data, size, &picture)) {
+    if (!ParsePc1(data, size, &picture) || !SurfaceSizeAllowed(picture.width, picture.height)) {
         entry.state = kImageMissing;
         return;
     }
@@ -131,6 +131,10 @@ void InstallPc1(int32_t group, int32_t number, ImageEntry& entry, const uint8_t*
     if (texture) {
         width = NextPowerOfTwo(width);
         height = NextPowerOfTwo(height);
+    }
+    if (!SurfaceSizeAllowed(width, height)) {
+        entry.state = kImageMissing;
+        return;
     }
     // No surface (no memory, or no engine to take the format from): tried again on the next use.
     if (!entry.surface.Allocate(width, height, engine.backBuffer.kind)) {

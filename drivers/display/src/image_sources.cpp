@@ -20,12 +20,7 @@ constexpr size_t kBmpHeadersSize = 34;
 constexpr uint16_t kBmpBitCount24 = 24;
 constexpr uint32_t kBmpUncompressed = 0;
 constexpr size_t kBytesPerPixel = 3;
-// Far beyond any picture of the game; a header claiming more is damaged.
-constexpr int64_t kLargestPicturePixels = int64_t{1} << 26;
-
-bool PlausibleSize(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width * height <= kLargestPicturePixels;
-}
+bool PlausibleSize(int64_t width, int64_t height) { return SurfaceSizeAllowed(width, height); }
 
 }  // namespace
 

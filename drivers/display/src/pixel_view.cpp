@@ -3,18 +3,9 @@
 #include <new>
 
 namespace display {
-namespace {
-
-// Larger than any screen or picture the game has; a file claiming more is lying, and refusing it
-// keeps a damaged header from asking for gigabytes.
-constexpr int64_t kMaximumSurfacePixels = int64_t{1} << 26;
-
-}  // namespace
-
 bool MemorySurface::Allocate(int32_t newWidth, int32_t newHeight, PixelKind newKind) {
     Release();
-    if (newWidth <= 0 || newHeight <= 0 || !IsDrawable(newKind)) return false;
-    if (static_cast<int64_t>(newWidth) * newHeight > kMaximumSurfacePixels) return false;
+    if (!SurfaceSizeAllowed(newWidth, newHeight) || !IsDrawable(newKind)) return false;
     const int32_t newPitch = newWidth * static_cast<int32_t>(BytesPerPixel(newKind));
     try {
         bytes.assign(static_cast<size_t>(newPitch) * static_cast<size_t>(newHeight), 0);

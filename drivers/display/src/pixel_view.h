@@ -53,6 +53,14 @@ struct PixelView {
     }
 };
 
+// Larger than any screen or picture the game has; a file claiming more is lying, and refusing it
+// keeps a damaged header from asking for gigabytes.
+inline constexpr int64_t kMaximumSurfacePixels = int64_t{1} << 26;
+
+inline bool SurfaceSizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaximumSurfacePixels;
+}
+
 // A pixel buffer the driver owns: the back buffer, or an image of the image cache.
 struct MemorySurface {
     std::vector<uint8_t> bytes;
