@@ -91,6 +91,8 @@ TEST_F(ChatSessionTest, TwoUsersMeetTalkAndProbeEachOther) {
     ASSERT_TRUE(server.Ready()) << server.Failure();
     testing_support::TempFolder folder;
     Participant& alice = Add("alice", server);
+    // Bob comes in after Alice, so she sees him join.
+    ASSERT_TRUE(Joined(alice));
     Participant& bob = Add("bob", server);
     Converse(alice, bob, folder);
 }
@@ -103,16 +105,16 @@ TEST_F(ChatSessionTest, TheSameThroughASocks4Proxy) {
     chat::ProxySettings viaProxy{true, "127.0.0.1", proxy.Port()};
     testing_support::TempFolder folder;
     Participant& alice = Add("alice", server, viaProxy);
-    Participant& bob = Add("bob", server, viaProxy);
     EXPECT_TRUE(Shows(alice.client, "Connecting to proxy..."));
+    ASSERT_TRUE(Joined(alice));
+    Participant& bob = Add("bob", server, viaProxy);
     Converse(alice, bob, folder);
 }
 
 TEST_F(ChatSessionTest, ARefusedProxyRequestEndsWithTheProxysCode) {
     peers::DanteProxy proxy;
     ASSERT_TRUE(proxy.Ready()) << proxy.Failure();
-    // The proxy lets no destination above port 30000 through.
-    const uint16_t refused = loopback::FreePort(31000, 32000);
+    const uint16_t refused = loopback::FreePort(peers::kLastProxiedPort + 1, 32767);
     Participant p;
     people_.clear();
     chat::ConnectionSettings settings = Settings("alice", refused);

@@ -61,7 +61,8 @@ void Peer::Launch(const std::string& program, const std::vector<std::string>& ar
 }
 
 Ngircd::Ngircd(const IrcOptions& options) {
-    port_ = loopback::FreePort();
+    // Below the ports the proxy refuses, so the proxy lets every test reach its server.
+    port_ = loopback::FreePort(20000, kLastProxiedPort);
     const std::string config = (folder_.Path() / "ngircd.conf").string();
     std::ofstream(config) << "[Global]\nName = irc.test.local\nInfo = test server\nAdminInfo1 = test\n"
                              "AdminInfo2 = loopback\nAdminEMail = test@localhost\nListen = 127.0.0.1\n"
@@ -82,9 +83,10 @@ DanteProxy::DanteProxy() {
          << "internal: 127.0.0.1 port = " << port_ << "\n"
          << "external: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n";
     if (geteuid() == 0) file << "user.privileged: root\nuser.unprivileged: nobody\n";
-    // Only loopback destinations below port 30000 are let through, so a test can ask for a refused one.
+    // Only loopback destinations up to kLastProxiedPort are let through, so a test can ask for a refused one.
     file << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-            "socks pass {\n from: 127.0.0.0/8 to: 127.0.0.0/8 port 1 - 30000\n command: connect\n"
+            "socks pass {\n from: 127.0.0.0/8 to: 127.0.0.0/8 port 1 - "
+         << kLastProxiedPort << "\n command: connect\n"
             " protocol: tcp\n proxyprotocol: socks_v4 socks_v5\n}\n"
             "socks block { from: 0.0.0.0/0 to: 0.0.0.0/0 }\n";
     file.close();

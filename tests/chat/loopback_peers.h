@@ -10,6 +10,9 @@
 
 namespace peers {
 
+// The SOCKS4 proxy lets loopback destinations up to this port through and refuses the ones above.
+constexpr uint16_t kLastProxiedPort = 29999;
+
 class Peer {
 public:
     ~Peer();

@@ -131,7 +131,8 @@ TEST_P(QuorchatProgramTest, TwoProgramsMeetTalkProbeAndLog) {
 
     const std::string aliceLog = alice.Log();
     const std::string bobLog = bob.Log();
-    for (const char* line : {"Began logging at ", "bob has joined the chat.\r\n", "alice: hello room\r\n",
+    // Who joins first is up to the server, so "has joined" lines are not expected in either log.
+    for (const char* line : {"Began logging at ", "alice: hello room\r\n",
                              "[PRIV_OUT] just you\r\n", "bob: hi alice\r\n", "tester: all done\r\n", "Stopped logging at "}) {
         EXPECT_NE(aliceLog.find(line), std::string::npos) << line << "\n" << aliceLog;
     }

@@ -198,3 +198,34 @@ TEST(ScriptedProxy, TheRequestAndEveryAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerWatch, UpDownAndNotOverAFirewall) {
+    RecordingHost host;
+    chat::ChatClient client(&host);
+    ScriptedServer game;  // listening: the game server is up
+    client.StartServerWatch("127.0.0.1", game.Port() - chat::kServerWatchPortOffset);
+    ASSERT_TRUE(loopback::PumpUntil([&] { client.Pump(); },
+                                    [&] { return client.WatchStatus() != chat::ServerStatus::kChecking; }));
+    EXPECT_EQ(client.WatchStatus(), chat::ServerStatus::kUp);
+
+    const uint16_t closed = loopback::FreePort();
+    client.StartServerWatch("127.0.0.1", closed - chat::kServerWatchPortOffset);
+    ASSERT_TRUE(loopback::PumpUntil([&] { client.Pump(); },
+                                    [&] { return client.WatchStatus() != chat::ServerStatus::kChecking; }));
+    EXPECT_EQ(client.WatchStatus(), chat::ServerStatus::kDown);
+
+    client.StartServerWatch("127.0.0.1", 60000);  // beyond the last port once offset
+    EXPECT_EQ(client.WatchStatus(), chat::ServerStatus::kDown);
+
+    RecordingHost proxiedHost;
+    chat::ChatClient proxied(&proxiedHost);
+    chat::ConnectionSettings settings = Settings("alice", closed);
+    settings.proxy = chat::ProxySettings{true, "127.0.0.1", closed};
+    proxied.Start(settings);
+    proxied.StartServerWatch("127.0.0.1", 1000);
+    EXPECT_EQ(proxied.WatchStatus(), chat::ServerStatus::kNotOverFirewall);
+}
+
+}  // namespace
