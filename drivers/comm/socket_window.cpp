@@ -30,7 +30,12 @@ void HandleSocketEvent(CommDriver& driver, uint32_t message, uintptr_t wParam, i
     if (driver.socket == platform::kInvalidSocket || static_cast<platform::Socket>(wParam) != driver.socket) return;
     const uint32_t event = platform::SocketEventOf(lParam);
     const int32_t error = platform::SocketErrorOf(lParam);
-    if ((event & platform::kSocketRead) != 0 && message == kSocketMessage) DeliverWaitingBytes(driver, error);
+    const uint32_t connection = driver.connectionNumber;
+    if ((event & platform::kSocketRead) != 0 && message == kSocketMessage) {
+        DeliverWaitingBytes(driver, error);
+        // The rest of the event belongs to a connection the receive callback may have ended.
+        if (driver.connectionNumber != connection) return;
+    }
     if ((event & platform::kSocketWrite) != 0 && driver.blocked) {
         driver.blocked = false;
         FlushOutput(driver);
