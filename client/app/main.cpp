@@ -5,11 +5,14 @@
 #include "core/crash_report.h"
 #include "core/startup.h"
 #include "data/game_data.h"
+#include "protocol/protocol_setup.h"
 
 int main(int argc, char** argv) {
     // Installed here rather than earlier, so it stands above the handlers of any sanitizer runtime.
     client::InstallClientCrashGuard();
     client::data::RegisterDataFileLoaders();
+    // The game connection plugs its receive callbacks and the connect step into the start.
+    protocol::InstallProtocol();
     // The launch token is the whole command line; a shell may have split it into arguments.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -35,6 +35,8 @@ int RunClient(std::string_view commandLine) {
     g_client.programDirectory = ProgramDirectoryFor(platform::CurrentDirectory());
     g_client.commCallbacks.connect = OnCommConnect;
     g_client.commCallbacks.close = OnCommClose;
+    g_client.commCallbacks.streamReceive = sessionSteps.streamReceive;
+    g_client.commCallbacks.datagramReceive = sessionSteps.datagramReceive;
 
     LogStep("Beginning early game loop...");
     // The classic client reserved working-set memory here; this system grows a process's resident

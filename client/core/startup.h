@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "drivers/comm_driver.h"
+
 namespace client {
 
 inline constexpr const char* kLostConnectionTitle = "Quorin";
@@ -21,6 +23,9 @@ struct SessionSteps {
     int (*mainMenuLoop)() = nullptr;            // kMainMenuEnteredGame when the game begins
     void (*gameLoop)() = nullptr;
     void (*destroyRootWindow)() = nullptr;      // with everything still attached to it
+    // The packet framing's receive callbacks, handed to the comm driver with connect and close.
+    drivers::StreamReceiveCallback streamReceive = nullptr;
+    drivers::DatagramReceiveCallback datagramReceive = nullptr;
 };
 SessionSteps& SessionStepSlots();
 

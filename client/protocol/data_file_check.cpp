@@ -1,0 +1,30 @@
+#include "protocol/data_file_check.h"
+
+#include "core/client_state.h"
+#include "core/teardown.h"
+#include "corvane/system.h"
+#include "platform/dialog.h"
+
+namespace protocol {
+namespace {
+
+DataFileCheck check = nullptr;
+
+}  // namespace
+
+DataFileCheck& DataFileCheckSlot() { return check; }
+
+void OnDataFileCheck(uint8_t* payload, size_t length) {
+    if (length < kDataFileCheckPayload) return;
+    if (check == nullptr) {
+        corvane::System::Notify("The server announced data file checksums, but no files are loaded to compare.\n");
+        return;
+    }
+    const char* failure = check(payload, length);
+    if (failure == nullptr) return;
+    platform::ShowMessageBox(kDataFileCheckTitle, failure, platform::BoxButtons::Ok, platform::BoxIcon::Error);
+    client::g_client.quit = true;
+    client::Teardown();
+}
+
+}  // namespace protocol

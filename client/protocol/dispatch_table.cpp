@@ -1,0 +1,69 @@
+#include "protocol/dispatch_table.h"
+
+#include <array>
+#include <cstdio>
+
+#include "core/client_state.h"
+#include "protocol/player_reports.h"
+#include "protocol/traffic_counters.h"
+
+namespace protocol {
+namespace {
+
+// Channels whose payload the server scrambles.
+constexpr uint8_t kScrambledChannels[] = {68, 70, 71, 72, 73, 74, 75, 78, 79, 82, 83, 84, 86,
+                                          91, 92, 93, 94, 95, 96, 98, 99, 104, 105, 137, 144, 153, 199};
+// Channels the server sends that carry nothing this client uses; 92 is descrambled first like its
+// neighbours, which the dispatch does for every scrambled channel anyway.
+constexpr uint8_t kIgnoredChannels[] = {87, 92, 127};
+
+constexpr std::array<bool, kChannelCount> MakeScrambledSet() {
+    std::array<bool, kChannelCount> set{};
+    for (uint8_t channel : kScrambledChannels) set[channel] = true;
+    return set;
+}
+constexpr std::array<bool, kChannelCount> kScrambled = MakeScrambledSet();
+
+void IgnorePayload(uint8_t*, size_t) {}
+
+std::array<ChannelHandler, kChannelCount> MakeDefaultTable() {
+    std::array<ChannelHandler, kChannelCount> table{};
+    for (uint8_t channel : kIgnoredChannels) table[channel] = IgnorePayload;
+    return table;
+}
+
+std::array<ChannelHandler, kChannelCount> handlers = MakeDefaultTable();
+
+}  // namespace
+
+void RegisterChannelHandler(uint8_t channel, ChannelHandler handler) { handlers[channel] = handler; }
+
+ChannelHandler ChannelHandlerOf(uint8_t channel) { return handlers[channel]; }
+
+void ResetDispatchTable() { handlers = MakeDefaultTable(); }
+
+bool IsScrambledChannel(uint8_t channel) { return kScrambled[channel]; }
+
+void DescramblePayload(uint8_t* payload, size_t length) {
+    for (size_t i = 0; i < length; ++i) payload[i] ^= static_cast<uint8_t>((i + 1) & 0xFF);
+}
+
+void DispatchPacket(uint8_t channel, uint8_t* payload, size_t length, bool stale, size_t wireBytes) {
+    TrafficCounters& traffic = Traffic();
+    traffic.packetsReceived.Increment();
+    traffic.bytesReceived += wireBytes;
+    client::g_client.receivedBytes[channel] += static_cast<uint32_t>(wireBytes);
+    if (stale) return;
+
+    ChannelHandler handler = handlers[channel];
+    if (handler == nullptr) {
+        char line[160];
+        std::snprintf(line, sizeof line, kUnrecognizedPacketFormat, static_cast<int>(channel), static_cast<int>(length));
+        AddStatusLine(line);
+        return;
+    }
+    if (kScrambled[channel]) DescramblePayload(payload, length);
+    handler(payload, length);
+}
+
+}  // namespace protocol

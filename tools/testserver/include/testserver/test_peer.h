@@ -1,0 +1,99 @@
+// The game-server test peer: the server side of the connection, synchronisation and login
+// exchanges, on 127.0.0.1 only. It keeps accounts and characters (in a file when asked), answers
+// with every reply code on demand, can be scripted to send what a test wants when it wants, and
+// logs every packet each client sent.
+//
+// Its sockets report through window messages like every socket of the suite, so a test that runs
+// the client in the same process serves both with one message pump; ServicePeer runs the timed
+// actions whose time has come on the peer's clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+using Bytes = std::vector<uint8_t>;
+
+struct PeerOptions {
+    uint16_t port = 0;                  // 0: any free port
+    bool serverFull = false;            // greet every client with "server full" instead of a challenge
+    bool sendChallenge = true;          // false: the client's first stage never completes
+    uint32_t challengeDelayMs = 0;      // after the connection is accepted
+    int32_t challengeFirst = -1;        // fixed challenge numbers (0 to 8,388,607); -1: random
+    int32_t challengeSecond = -1;
+    // Synchronisation is confirmed from this correct reply on (1: the first); 0: never.
+    int acceptRepliesFrom = 1;
+    bool acknowledgeDatagramPort = true;
+    int64_t serverDay = -1;             // >= 0: announce the day once synchronised
+    int64_t banUntilDay = -1;           // >= 0: announce a ban until that day first
+    std::string accountsFile;           // accounts and characters; empty: in memory only
+    int forcedAccountCode = -1;         // >= 0: every account request gets this code
+    int forcedCharacterCode = -1;       // >= 0: every character request gets this code byte
+    uint32_t (*nowMs)() = nullptr;      // the clock of timed actions; null: the real one
+};
+
+struct PeerLogEntry {
+    uint32_t session = 0;
+    uint32_t atMs = 0;
+    uint8_t channel = 0;
+    Bytes payload;
+    std::string note;  // what the peer made of it ("challenge reply correct", ...)
+};
+
+struct TestPeer;
+
+// Starts listening on 127.0.0.1; nullptr (with the reason in *error) when it cannot.
+TestPeer* StartPeer(const PeerOptions& options, std::string* error = nullptr);
+void StopPeer(TestPeer* peer);
+uint16_t PeerPort(const TestPeer* peer);
+PeerOptions& PeerOptionsOf(TestPeer* peer);  // may be changed while running
+
+// Runs the timed actions that are due. The program calls it every pass; tests from their clock.
+void ServicePeer(TestPeer* peer);
+
+// Scripting. Payloads are given plain; channels the client expects scrambled are scrambled on the
+// way out.
+// Sends to every connected client `afterMs` after it connected (or at once if that time passed).
+void ScheduleSend(TestPeer* peer, uint32_t afterMs, uint8_t channel, const Bytes& payload);
+// Sends when a client sends `onChannel`; with `replace`, instead of the peer's own answer.
+void ReplyOn(TestPeer* peer, uint8_t onChannel, uint8_t channel, const Bytes& payload, bool replace);
+// Sends a packet, or raw bytes (split packets, garbage), to every connected client now.
+void SendPacketNow(TestPeer* peer, uint8_t channel, const Bytes& payload);
+void SendRawNow(TestPeer* peer, const Bytes& bytes);
+// Closes every client connection.
+void DisconnectClients(TestPeer* peer);
+
+// Reads script lines (see peer_script.cpp) into the options and the scripted sends; false with the
+// line's problem in *error.
+bool LoadPeerScript(TestPeer* peer, const std::string& path, std::string* error);
+bool ApplyScriptLine(PeerOptions* options, TestPeer* peer, const std::string& line, std::string* error);
+
+// Accounts and characters.
+bool AddAccount(TestPeer* peer, const std::string& name, const std::string& password);
+bool AddCharacter(TestPeer* peer, const std::string& account, const std::string& name, const std::string& password,
+                  int x, int y, int map);
+bool HasAccount(const TestPeer* peer, const std::string& name);
+std::vector<std::string> CharactersOf(const TestPeer* peer, const std::string& account);
+
+// What the clients sent, in order, and the same as text lines; traffic totals.
+const std::vector<PeerLogEntry>& PeerLog(const TestPeer* peer);
+std::vector<std::string> PeerLogLines(const TestPeer* peer);
+// Entries of one channel.
+std::vector<PeerLogEntry> PeerLogOf(const TestPeer* peer, uint8_t channel);
+void SetPeerLogFile(TestPeer* peer, const std::string& path);
+uint64_t PeerBytesSent(const TestPeer* peer);
+uint64_t PeerBytesReceived(const TestPeer* peer);
+size_t PeerClientCount(const TestPeer* peer);
+
+// The peer's own copies of the wire rules (kept apart from the client's, so a fault on one side
+// shows against the other).
+Bytes FrameServerPacket(uint8_t channel, const Bytes& payload);
+bool PeerScrambles(uint8_t channel);
+void ScramblePassword12(uint8_t* password);
+void WritePacked23(uint32_t value, uint8_t* out);
+uint32_t ReadPacked23(const uint8_t* bytes);
+
+}  // namespace testserver

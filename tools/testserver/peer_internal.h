@@ -1,0 +1,95 @@
+// The peer's record, shared by its files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sockets.h"
+#include "platform/window.h"
+#include "testserver/test_peer.h"
+
+namespace testserver {
+
+inline constexpr size_t kPasswordBytes = 12;
+
+struct Character {
+    std::string name;
+    Bytes scrambledPassword;  // 12 bytes, as the client sends it
+    int x = 0, y = 0, map = 0;
+};
+
+struct Account {
+    std::string name;
+    std::string password;
+    std::vector<Character> characters;
+};
+
+struct Session {
+    uint32_t id = 0;
+    platform::Socket socket = platform::kInvalidSocket;
+    uint32_t connectedAtMs = 0;
+    Bytes input;        // client bytes not yet forming a whole packet
+    Bytes output;       // bytes the socket did not take yet
+    bool challengeSent = false;
+    Bytes expectedReply;
+    int correctReplies = 0;
+    bool synchronized = false;
+    std::string account;  // logged in as
+    bool lostPasswordAsked = false;
+    std::vector<bool> scheduledDone;
+};
+
+struct ScheduledSend {
+    uint32_t afterMs;
+    uint8_t channel;
+    Bytes payload;
+};
+
+struct ScriptedReply {
+    uint8_t onChannel;
+    uint8_t channel;
+    Bytes payload;
+    bool replace;
+};
+
+struct TestPeer {
+    PeerOptions options;
+    platform::Socket listener = platform::kInvalidSocket;
+    platform::WindowHandle window = nullptr;
+    uint16_t port = 0;
+    uint32_t nextSession = 1;
+    std::vector<std::unique_ptr<Session>> sessions;
+    std::map<std::string, Account> accounts;  // by lower-case name
+    std::vector<ScheduledSend> scheduled;
+    std::vector<ScriptedReply> replies;
+    std::vector<PeerLogEntry> log;
+    std::string logFile;
+    uint64_t bytesSent = 0;
+    uint64_t bytesReceived = 0;
+};
+
+uint32_t PeerNow(const TestPeer* peer);
+std::string LowerCase(std::string text);
+
+// Sending to one client: framed, scrambled where the client expects it.
+void SendToSession(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+void SendRawToSession(TestPeer* peer, Session* session, const Bytes& bytes);
+
+// What the peer does with one whole client packet.
+void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+// A new client: greet it (challenge or "full").
+void GreetClient(TestPeer* peer, Session* session);
+void SendChallenge(TestPeer* peer, Session* session);
+
+void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
+
+bool LoadAccounts(TestPeer* peer, std::string* error);
+void SaveAccounts(const TestPeer* peer);
+
+// Client stream framing: packed15 payload length, channel, payload. Takes whole packets off the
+// front of `input`; false when the stream cannot be in step (never here: every length is valid).
+void TakeClientPackets(TestPeer* peer, Session* session);
+
+}  // namespace testserver
