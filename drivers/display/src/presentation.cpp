@@ -81,8 +81,11 @@ bool Present(Engine& engine) {
     if (SDL_GetRendererOutputSize(p.renderer, &outputWidth, &outputHeight) != 0) return false;
     const ScaledRect r = ScaleToWindow(engine.width, engine.height, outputWidth, outputHeight);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(p.renderer);
+    // Only the bars beside a scaled picture need clearing.
+    if (r.x != 0 || r.y != 0 || r.w != outputWidth || r.h != outputHeight) {
+        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p.renderer);
+    }
     if (SDL_RenderCopy(p.renderer, p.texture, nullptr, &target) != 0) return false;
     SDL_RenderPresent(p.renderer);
     return true;

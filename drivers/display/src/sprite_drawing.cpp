@@ -3,6 +3,7 @@
 #include "sprite_drawing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "storage/pc2.h"
 
@@ -75,6 +76,47 @@ Channels SourceChannels(uint16_t stored, PixelKind kind) {
     return kind == PixelKind::k8888 ? ExpandNative(Pixel565To8888(stored), kind) : ExpandNative(stored, kind);
 }
 
+// Walks the frame's runs and hands every visible literal span to `span` as (row, first column,
+// source pixels, count), already clipped to the view. Stops at the end word, at the view's bottom,
+// after `rowsToDraw` rows, or where the stream would run past the pixel block.
+template <typename Span>
+void DecodeRuns(const PixelView& view, const SpriteEntry& sprite, size_t at, int64_t originX, int64_t cursorY,
+                int64_t rowsToDraw, Span span) {
+    const uint16_t* words = sprite.pixels.data();
+    const size_t end = sprite.pixels.size();
+    int64_t cursorX = originX, rowsDone = 0;
+    while (at < end) {
+        const uint16_t word = words[at++];
+        if (word == PC2_END_WORD) return;
+        const uint32_t count = word & PC2_COUNT_MASK;
+        switch (word & PC2_TAG_MASK) {
+            case PC2_TAG_SKIP:
+                cursorX += count;
+                continue;
+            case PC2_TAG_ROW:
+                ++cursorY;
+                cursorX = originX + count;
+                if (++rowsDone >= rowsToDraw || cursorY >= view.height) return;
+                continue;
+            case PC2_TAG_LITERAL:
+                break;
+            default:  // tag 0 with a count: not a run word, the stream is damaged
+                return;
+        }
+        const size_t available = std::min<size_t>(count, end - at);
+        if (cursorY >= 0) {
+            const int64_t first = std::max<int64_t>(0, -cursorX);
+            const int64_t last = std::min<int64_t>(static_cast<int64_t>(available), view.width - cursorX);
+            if (first < last)
+                span(static_cast<int32_t>(cursorY), static_cast<int32_t>(cursorX + first), words + at + first,
+                     static_cast<int32_t>(last - first));
+        }
+        if (available < count) return;  // the stream runs past its record
+        at += count;
+        cursorX += count;
+    }
+}
+
 }  // namespace
 
 void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t frame, int32_t x, int32_t y,
@@ -85,7 +127,6 @@ void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t f
     const uint32_t start = sprite.frameOffsets[static_cast<size_t>(frame)];
     if (start == kMissingFrame) return;
     const uint16_t* words = sprite.pixels.data();
-    const size_t end = sprite.pixels.size();
     const int64_t left = words[start], top = words[start + 1], right = words[start + 2], bottom = words[start + 3];
     const int64_t originY = int64_t{y} + sink;
     // Right and bottom are the last column and row that hold pixels, so a frame whose last column
@@ -95,65 +136,52 @@ void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t f
     if (rowsToDraw <= 0) return;
 
     const PixelKind kind = view.kind;
-    const TintFactors tint = FactorsOf(static_cast<uint32_t>(parameter));
-    drivers::ColourMatrix matrix{};
-    bool readDestination = false;
-    if (drawType == drivers::kSpriteMatrix) {
-        matrix = parameter == 0 ? IdentityMatrices() : *reinterpret_cast<const drivers::ColourMatrix*>(parameter);
-        for (const auto& row : matrix.destination)
-            for (int32_t value : row) readDestination = readDestination || value != 0;
-    }
+    const size_t runs = start + 4;
+    const int64_t originX = x + left, firstRow = originY + top;
+    const bool wide = kind == PixelKind::k8888;
 
-    int64_t cursorX = x + left, cursorY = originY + top;
-    int64_t rowsDone = 0;
-    size_t at = start + 4;
-    while (at < end) {
-        const uint16_t word = words[at++];
-        if (word == PC2_END_WORD) break;
-        const uint32_t count = word & PC2_COUNT_MASK;
-        switch (word & PC2_TAG_MASK) {
-            case PC2_TAG_SKIP:
-                cursorX += count;
-                continue;
-            case PC2_TAG_ROW:
-                ++cursorY;
-                cursorX = x + left + count;
-                if (++rowsDone >= rowsToDraw || cursorY >= view.height) return;
-                continue;
-            case PC2_TAG_LITERAL:
-                break;
-            default:  // tag 0 with a count: not a run word, the stream is damaged
-                return;
+    if (drawType == drivers::kSpritePlain) {
+        // The hot path: 16-bit literals are copied as they are.
+        if (wide) {
+            DecodeRuns(view, sprite, runs, originX, firstRow, rowsToDraw,
+                       [&](int32_t row, int32_t column, const uint16_t* source, int32_t count) {
+                           uint32_t* target = view.Row32(row) + column;
+                           for (int32_t i = 0; i < count; ++i) target[i] = Pixel565To8888(source[i]);
+                       });
+        } else {
+            DecodeRuns(view, sprite, runs, originX, firstRow, rowsToDraw,
+                       [&](int32_t row, int32_t column, const uint16_t* source, int32_t count) {
+                           std::memcpy(view.Row16(row) + column, source, static_cast<size_t>(count) * 2);
+                       });
         }
-        const size_t available = std::min<size_t>(count, end - at);
-        if (cursorY >= 0) {
-            const int32_t row = static_cast<int32_t>(cursorY);
-            const int64_t first = std::max<int64_t>(0, -cursorX);
-            const int64_t last = std::min<int64_t>(static_cast<int64_t>(available), view.width - cursorX);
-            for (int64_t i = first; i < last; ++i) {
-                const int32_t column = static_cast<int32_t>(cursorX + i);
-                const uint16_t stored = words[at + static_cast<size_t>(i)];
-                uint32_t value = 0;
-                if (drawType == drivers::kSpritePlain) {
-                    value = kind == PixelKind::k8888 ? Pixel565To8888(stored) : stored;
-                } else if (drawType == drivers::kSpriteTinted) {
-                    value = TintPixel(stored, kind, tint);
-                } else {
-                    const Channels source = SourceChannels(stored, kind);
-                    const Channels destination =
-                        readDestination ? ExpandNative(view.Get(column, row), kind) : Channels{0, 0, 0};
-                    value = PackNative({MatrixChannel(matrix.source[0], matrix.destination[0], source, destination),
-                                        MatrixChannel(matrix.source[1], matrix.destination[1], source, destination),
-                                        MatrixChannel(matrix.source[2], matrix.destination[2], source, destination)},
-                                       kind);
-                }
-                view.Set(column, row, value);
-            }
-        }
-        if (available < count) return;  // the stream runs past its record
-        at += count;
-        cursorX += count;
+        return;
     }
+    if (drawType == drivers::kSpriteTinted) {
+        const TintFactors tint = FactorsOf(static_cast<uint32_t>(parameter));
+        DecodeRuns(view, sprite, runs, originX, firstRow, rowsToDraw,
+                   [&](int32_t row, int32_t column, const uint16_t* source, int32_t count) {
+                       for (int32_t i = 0; i < count; ++i) view.Set(column + i, row, TintPixel(source[i], kind, tint));
+                   });
+        return;
+    }
+    const drivers::ColourMatrix matrix =
+        parameter == 0 ? IdentityMatrices() : *reinterpret_cast<const drivers::ColourMatrix*>(parameter);
+    bool readDestination = false;
+    for (const auto& row : matrix.destination)
+        for (int32_t value : row) readDestination = readDestination || value != 0;
+    DecodeRuns(view, sprite, runs, originX, firstRow, rowsToDraw,
+               [&](int32_t row, int32_t column, const uint16_t* source, int32_t count) {
+                   for (int32_t i = 0; i < count; ++i) {
+                       const Channels from = SourceChannels(source[i], kind);
+                       const Channels under =
+                           readDestination ? ExpandNative(view.Get(column + i, row), kind) : Channels{0, 0, 0};
+                       view.Set(column + i, row,
+                                PackNative({MatrixChannel(matrix.source[0], matrix.destination[0], from, under),
+                                            MatrixChannel(matrix.source[1], matrix.destination[1], from, under),
+                                            MatrixChannel(matrix.source[2], matrix.destination[2], from, under)},
+                                           kind));
+                   }
+               });
 }
 
 }  // namespace display

@@ -70,7 +70,9 @@ int32_t UpdateViewport() {
     }
     if (engine.started) Present(engine);
     if (engine.powerSaving) platform::SleepFor(kPowerSavingSleepMs, true);
-    engine.memoryPressure = MemoryLoadPercent() > kMemoryPressurePercent;
+    // Only the maintenance steps read the flag, so asking the system once per image step (every
+    // 50 ms) is as good as every frame, and keeps the file read out of the frame.
+    if (elapsed > kImageMaintenanceMs) engine.memoryPressure = MemoryLoadPercent() > kMemoryPressurePercent;
     return kFrameEndResult;
 }
 
