@@ -77,6 +77,10 @@ platform::WindowHandle InitGraphicsEngine(int32_t* mode, int32_t* width, int32_t
     if (mode == nullptr || width == nullptr || height == nullptr) return Fail(kSurfacesMessage);
     // A second start without an unload would leak the first window; start afresh instead.
     if (engine.started) UnloadGraphicsEngine();
+    // Sprites and images taken before a start were converted for no back buffer; they are made
+    // again for the one about to exist.
+    ClearSpriteCache();
+    ReleaseAllImages();
     const drivers::DriverTextCallback callback = engine.messageCallback;
     engine = Engine{};
     engine.messageCallback = callback;
