@@ -10,6 +10,7 @@
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "sprite_cache.h"
+#include "storage/whole_file.h"
 
 namespace display_test {
 namespace {
@@ -280,6 +281,37 @@ TEST(DisplayLibrary, ListsItsEntriesUnderTheirExactNames) {
     EXPECT_EQ(drivers::BindExport(library, drivers::kUnloadGraphicsEngine)(), 1);
     EXPECT_FALSE(platform::IsWindow(window));
     platform::FreeLibrary(library);
+}
+
+}  // namespace
+}  // namespace display_test
+
+namespace display_test {
+namespace {
+
+// Without a video system the start fails with the runtime message. SDL's video can only fail to
+// start in a process that has not started it, so the test runs itself again with a video driver
+// that does not exist and reads what the child said.
+TEST(StartFailure, NoVideoSystemShowsTheRuntimeMessageAndReturnsNull) {
+    if (std::getenv("QUORIN_DISPLAY_NO_VIDEO_CHILD") != nullptr) {
+        testing_support::TempFolder folder;
+        testing_support::ScopedCurrentFolder current(folder.Path());
+        int32_t mode = drivers::kDisplayModeWindowed, w = 64, h = 48;
+        const bool failed = display::InitGraphicsEngine(&mode, &w, &h, 0, "Quorin") == nullptr;
+        std::fprintf(stderr, "child result: %s\n", failed ? "null" : "window");
+        return;
+    }
+    testing_support::TempFolder folder;
+    const std::string log = (folder.Path() / "child.txt").string();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "QUORIN_DISPLAY_NO_VIDEO_CHILD=1 SDL_VIDEODRIVER=no-such-driver \"" + self +
+                                "\" --gtest_filter=StartFailure.* > \"" + log + "\" 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto said = storage::ReadWholeFile(log);
+    ASSERT_TRUE(said.has_value());
+    const std::string text(said->begin(), said->end());
+    EXPECT_NE(text.find("Quorin requires DirectX 7.0."), std::string::npos) << text;
+    EXPECT_NE(text.find("child result: null"), std::string::npos) << text;
 }
 
 }  // namespace
