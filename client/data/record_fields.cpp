@@ -1,5 +1,7 @@
 #include "data/record_fields.h"
 
+#include <filesystem>
+
 #include "core/client_state.h"
 #include "storage/whole_file.h"
 
@@ -7,7 +9,12 @@ namespace client::data {
 
 std::optional<Bytes> ReadDataFile(const char* fileName) {
     // Installations come from a case-blind system: OBJECTS.DAT and objects.dat are the same file.
-    return storage::ReadWholeFile(ProgramFilePath(fileName));
+    const std::string path = ProgramFilePath(fileName);
+    // Only a regular file is data: a folder of that name opens on this system, and its reported
+    // size is no size at all.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    return storage::ReadWholeFile(path);
 }
 
 }  // namespace client::data
