@@ -20,6 +20,10 @@ packages=(
   libfluidsynth-dev                 # audio drivers: MIDI music
   timgm6mb-soundfont                # General MIDI sound font for FluidSynth (the small one)
   libpng-dev                        # quorin-art: PNG frames and pictures in and out
+  libfreetype-dev                   # display driver: glyph rendering for the game's fonts
+  libfontconfig-dev                 # display driver: face names resolved to installed fonts
+  fonts-liberation                  # faces metric-compatible with Arial and Times New Roman
+  fonts-dejavu-core                 # broad-coverage faces for characters the chosen face lacks
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
