@@ -1,11 +1,7 @@
 #include "data/data_check.h"
 
-#include <cstdlib>
-
-#include "core/client_state.h"
-#include "core/teardown.h"
 #include "data/game_data.h"
-#include "platform/dialog.h"
+#include "protocol/data_file_check.h"
 
 namespace client::data {
 namespace {
@@ -50,15 +46,16 @@ DataCheckResult CompareDataCheck(std::span<const uint8_t> payload, uint16_t obje
     return DataCheckResult::Matches;
 }
 
-void HandleDataCheck(std::span<const uint8_t> payload) {
-    const DataCheckResult result = CompareDataCheck(payload, g_gameData.objectsChecksum, g_gameData.monstersChecksum);
-    if (result == DataCheckResult::Matches || result == DataCheckResult::Ignored) return;
-    platform::ShowMessageBox(kDataCheckTitle,
-                             result == DataCheckResult::ObjectsDiffer ? kObjectsCheckFailure : kMonstersCheckFailure,
-                             platform::BoxButtons::Ok, platform::BoxIcon::Error);
-    g_client.quit = true;
-    Teardown();
-    std::exit(0);
+const char* DataCheckFailure(const uint8_t* payload, size_t length) {
+    switch (CompareDataCheck(std::span(payload, length), g_gameData.objectsChecksum, g_gameData.monstersChecksum)) {
+        case DataCheckResult::ObjectsDiffer: return kObjectsCheckFailure;
+        case DataCheckResult::MonstersDiffer: return kMonstersCheckFailure;
+        case DataCheckResult::Matches:
+        case DataCheckResult::Ignored: break;
+    }
+    return nullptr;
 }
+
+void RegisterDataCheck() { protocol::DataFileCheckSlot() = DataCheckFailure; }
 
 }  // namespace client::data

@@ -1,6 +1,7 @@
 // The server's check of the client's definition files (channel 64): it announces the checksums it
 // expects for objects.dat and monsters.dat, and a client whose files differ stops, since every item
-// and monster number it would draw could mean something else.
+// and monster number it would draw could mean something else. The connection owns the channel;
+// this side computes and compares.
 #pragma once
 
 #include <array>
@@ -9,9 +10,7 @@
 
 namespace client::data {
 
-inline constexpr uint8_t kDataCheckChannel = 64;
 inline constexpr size_t kDataCheckPayloadSize = 6;
-inline constexpr const char* kDataCheckTitle = "Error";
 inline constexpr const char* kObjectsCheckFailure = "OBJECTS.DAT failed to load.\nOld or damaged file format.";
 inline constexpr const char* kMonstersCheckFailure = "MONSTERS.DAT failed to load.\nOld or damaged file format.";
 
@@ -30,8 +29,12 @@ enum class DataCheckResult { Matches, Ignored, ObjectsDiffer, MonstersDiffer };
 DataCheckResult CompareDataCheck(std::span<const uint8_t> payload, uint16_t objectsChecksum,
                                  uint16_t monstersChecksum);
 
-// The channel's handler: compares with the files as loaded; on a difference shows the file's
-// message, runs the teardown and ends the process (status 0, as every way out of the client).
-void HandleDataCheck(std::span<const uint8_t> payload);
+// The message for the first of the two files whose announced checksum differs from the file as
+// loaded, or nullptr when both match or the announcement is too short. The connection's channel 64
+// handler calls it and stops the client with the message.
+const char* DataCheckFailure(const uint8_t* payload, size_t length);
+
+// Puts DataCheckFailure into the connection's data-check slot.
+void RegisterDataCheck();
 
 }  // namespace client::data

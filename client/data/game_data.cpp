@@ -147,6 +147,7 @@ void RegisterDataFileLoaders() {
     };
     // The extensions live in their base tables' entries, which the base's clear empties.
     for (const Row& row : rows) SetDataFileLoader(row.fileName, row.load, row.clear);
+    RegisterDataCheck();
 }
 
 }  // namespace client::data

@@ -72,7 +72,8 @@ bool LoadSkills();
 // Empties every table.
 void ClearGameData();
 
-// Fills the client's data-file slots with the loaders above; the client calls it before it starts.
+// Fills the client's data-file slots with the loaders above, and the connection's data-check slot
+// with the comparison against what they loaded; the client calls it before it starts.
 void RegisterDataFileLoaders();
 
 }  // namespace client::data

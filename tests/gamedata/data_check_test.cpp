@@ -5,6 +5,7 @@
 #include "core/client_state.h"
 #include "data/data_check.h"
 #include "data/game_data.h"
+#include "protocol/data_file_check.h"
 
 namespace {
 
@@ -57,29 +58,52 @@ TEST(DataCheck, ComparesObjectsFirstAndIgnoresShortMessages) {
 class DataCheckHandlerTest : public testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         client::ResetClientState();
         ClearGameData();
+        RegisterDataFileLoaders();
         g_gameData.objectsChecksum = 0x1234;
         g_gameData.monstersChecksum = 0x4321;
     }
-    void TearDown() override { ClearGameData(); }
+    void TearDown() override {
+        ClearGameData();
+        client::ResetClientState();
+    }
+
+    // The connection's channel 64 handler given the announcement; what it showed.
+    static std::string Receive(std::array<uint8_t, 6> payload, size_t length = 6) {
+        testing::internal::CaptureStderr();
+        protocol::OnDataFileCheck(payload.data(), length);
+        return testing::internal::GetCapturedStderr();
+    }
 };
 
 TEST_F(DataCheckHandlerTest, MatchingOrShortAnnouncementsLeaveTheClientRunning) {
-    const auto payload = EncodeDataCheck(0x1234, 0x4321);
-    HandleDataCheck(payload);
-    HandleDataCheck(std::span(payload.data(), 5));
+    EXPECT_EQ(DataCheckFailure(EncodeDataCheck(0x1234, 0x4321).data(), 6), nullptr);
+    EXPECT_EQ(Receive(EncodeDataCheck(0x1234, 0x4321)), "");
+    EXPECT_EQ(Receive(EncodeDataCheck(0, 0), 5), "");
     EXPECT_FALSE(client::g_client.quit);
     EXPECT_FALSE(client::g_client.unloaded);
 }
 
 TEST_F(DataCheckHandlerTest, ChangedChecksumsStopTheClientWithTheFilesMessage) {
-    EXPECT_EXIT(HandleDataCheck(EncodeDataCheck(0x1235, 0x4321)), testing::ExitedWithCode(0),
-                "Error: OBJECTS\\.DAT failed to load\\..*Old or damaged file format\\..*"
-                "Finished\\. Sleeping 30 msec\\.");
-    EXPECT_EXIT(HandleDataCheck(EncodeDataCheck(0x1234, 0x0000)), testing::ExitedWithCode(0),
-                "Error: MONSTERS\\.DAT failed to load\\..*Finished\\. Sleeping 30 msec\\.");
+    const struct {
+        uint16_t objects, monsters;
+        const char* shown;
+    } cases[] = {
+        {0x1235, 0x4321, "Error: OBJECTS.DAT failed to load.\\nOld or damaged file format."},
+        {0x0000, 0x0000, "Error: OBJECTS.DAT failed to load.\\nOld or damaged file format."},
+        {0x1234, 0x4320, "Error: MONSTERS.DAT failed to load.\\nOld or damaged file format."},
+    };
+    for (const auto& c : cases) {
+        client::ResetClientState();  // the teardown of the case before emptied the tables
+        g_gameData.objectsChecksum = 0x1234;
+        g_gameData.monstersChecksum = 0x4321;
+        const std::string shown = Receive(EncodeDataCheck(c.objects, c.monsters));
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Finished. Sleeping 30 msec."), std::string::npos) << "the teardown ran";
+        EXPECT_TRUE(client::g_client.quit);
+        EXPECT_TRUE(client::g_client.unloaded);
+    }
 }
 
 }  // namespace
