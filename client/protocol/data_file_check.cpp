@@ -1,5 +1,7 @@
 #include "protocol/data_file_check.h"
 
+#include <cstdlib>
+
 #include "core/client_state.h"
 #include "core/teardown.h"
 #include "corvane/system.h"
@@ -25,6 +27,9 @@ void OnDataFileCheck(uint8_t* payload, size_t length) {
     platform::ShowMessageBox(kDataFileCheckTitle, failure, platform::BoxButtons::Ok, platform::BoxIcon::Error);
     client::g_client.quit = true;
     client::Teardown();
+    // The teardown has unloaded the comm library whose receive callback is running this handler;
+    // returning into it would run freed code, so the client ends here, with its usual status.
+    std::exit(0);
 }
 
 }  // namespace protocol

@@ -18,7 +18,7 @@ using DataFileCheck = const char* (*)(const uint8_t* payload, size_t length);
 DataFileCheck& DataFileCheckSlot();
 
 // The channel 64 handler: announcements shorter than 6 bytes are ignored; a mismatch shows its
-// message, sets the quit flag and runs the teardown.
+// message, sets the quit flag, runs the teardown and ends the process.
 void OnDataFileCheck(uint8_t* payload, size_t length);
 
 }  // namespace protocol

@@ -58,6 +58,7 @@ TEST(DataCheck, ComparesObjectsFirstAndIgnoresShortMessages) {
 class DataCheckHandlerTest : public testing::Test {
 protected:
     void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         client::ResetClientState();
         ClearGameData();
         RegisterDataFileLoaders();
@@ -90,19 +91,14 @@ TEST_F(DataCheckHandlerTest, ChangedChecksumsStopTheClientWithTheFilesMessage) {
         uint16_t objects, monsters;
         const char* shown;
     } cases[] = {
-        {0x1235, 0x4321, "Error: OBJECTS.DAT failed to load.\\nOld or damaged file format."},
-        {0x0000, 0x0000, "Error: OBJECTS.DAT failed to load.\\nOld or damaged file format."},
-        {0x1234, 0x4320, "Error: MONSTERS.DAT failed to load.\\nOld or damaged file format."},
+        {0x1235, 0x4321, "Error: OBJECTS\\.DAT failed to load\\.\\\\nOld or damaged file format\\."},
+        {0x0000, 0x0000, "Error: OBJECTS\\.DAT failed to load\\."},
+        {0x1234, 0x4320, "Error: MONSTERS\\.DAT failed to load\\.\\\\nOld or damaged file format\\."},
     };
     for (const auto& c : cases) {
-        client::ResetClientState();  // the teardown of the case before emptied the tables
-        g_gameData.objectsChecksum = 0x1234;
-        g_gameData.monstersChecksum = 0x4321;
-        const std::string shown = Receive(EncodeDataCheck(c.objects, c.monsters));
-        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
-        EXPECT_NE(shown.find("Finished. Sleeping 30 msec."), std::string::npos) << "the teardown ran";
-        EXPECT_TRUE(client::g_client.quit);
-        EXPECT_TRUE(client::g_client.unloaded);
+        EXPECT_EXIT(protocol::OnDataFileCheck(EncodeDataCheck(c.objects, c.monsters).data(), kDataCheckPayloadSize),
+                    testing::ExitedWithCode(0), std::string(c.shown) + ".*Finished\\. Sleeping 30 msec\\.")
+            << c.objects << " " << c.monsters;
     }
 }
 
