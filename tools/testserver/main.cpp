@@ -2,7 +2,8 @@
 // by hand. It listens on 127.0.0.1 only and logs what each client sends.
 //
 //   quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] [--port-file FILE]
-//                     [--run-ms N] [any script instruction as --word value, e.g. --full, --day 12]
+//                     [--run-ms N] [--exit-after-disconnect]
+//                     [any script instruction as --word value, e.g. --full, --day 12]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr, "quorin-testserver: %s\n", problem);
     std::fprintf(stderr,
                  "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] "
-                 "[--port-file FILE] [--run-ms N] [--full] [--no-challenge] [--day T] ...\n");
+                 "[--port-file FILE] [--run-ms N] [--exit-after-disconnect] [--full] [--no-challenge] [--day T] ...\n");
     return 2;
 }
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> instructions;
     int64_t runMs = -1;
     bool portGiven = false;
+    bool exitAfterDisconnect = false;  // a scripted run ends once its client has come and gone
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
             } else {
                 runMs = std::atoll(text);
             }
+        } else if (argument == "--exit-after-disconnect") {
+            exitAfterDisconnect = true;
         } else if (argument.rfind("--", 0) == 0) {
             // Any script instruction: "--day 12" is the line "day 12"; values follow until the next option.
             std::string line = argument.substr(2);
@@ -94,11 +98,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     uint32_t start = platform::MillisecondTimer();
+    bool clientSeen = false;
     while (stopRequested == 0 && (runMs < 0 || platform::MillisecondTimer() - start < runMs)) {
         platform::WindowMessage message{};
         while (platform::PeekMessageAnsi(&message, nullptr, 0, 0, platform::kPeekRemove) != 0)
             platform::DispatchMessageAnsi(&message);
         testserver::ServicePeer(peer);
+        // A client may come and go within one pass; its log entries show it was there.
+        if (!testserver::PeerLog(peer).empty()) clientSeen = true;
+        if (exitAfterDisconnect && clientSeen && testserver::PeerClientCount(peer) == 0) break;
         platform::SleepFor(kPassPauseMs, true);
     }
     testserver::StopPeer(peer);
