@@ -32,4 +32,8 @@ void EliminatePC2(int32_t first, int32_t second, const char* name);
 void EliminatePC2Ext(void* node, void* bucket);
 int32_t Ensure(int32_t group, int32_t number);
 
+// Screenshots and the settings dialog (screenshot.cpp, display_settings.cpp).
+void Screenshot();
+int32_t RunSetupProgram();
+
 }  // namespace display

@@ -33,6 +33,8 @@ static_assert(std::is_same_v<decltype(&display::Ensure), EnsureFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverType), InfxGetDriverTypeFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverName), InfxGetDriverNameFn>);
 static_assert(std::is_same_v<decltype(&display::Chat), ChatFn>);
+static_assert(std::is_same_v<decltype(&display::Screenshot), ScreenshotFn>);
+static_assert(std::is_same_v<decltype(&display::RunSetupProgram), RunSetupProgramFn>);
 
 }  // namespace
 
@@ -57,4 +59,6 @@ QUORIN_EXPORT_TABLE(
     {drivers::kGetPC2FrameReference.name, Address(&display::GetPC2FrameReference)},
     {drivers::kEliminatePC2.name, Address(&display::EliminatePC2)},
     {drivers::kEliminatePC2Ext.name, Address(&display::EliminatePC2Ext)},
-    {drivers::kEnsure.name, Address(&display::Ensure)})
+    {drivers::kEnsure.name, Address(&display::Ensure)},
+    {drivers::kScreenshot.name, Address(&display::Screenshot)},
+    {drivers::kRunSetupProgram.name, Address(&display::RunSetupProgram)})
