@@ -1,6 +1,7 @@
 // The export table of Q_DDraw2: every entry under its exact decorated name.
 #include <type_traits>
 
+#include "blit_entries.h"
 #include "entries.h"
 #include "platform/exports.h"
 
@@ -33,6 +34,9 @@ static_assert(std::is_same_v<decltype(&display::Ensure), EnsureFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverType), InfxGetDriverTypeFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverName), InfxGetDriverNameFn>);
 static_assert(std::is_same_v<decltype(&display::Chat), ChatFn>);
+static_assert(std::is_same_v<decltype(&display::Blit), BlitFn>);
+static_assert(std::is_same_v<decltype(&display::StretchBlit), StretchBlitFn>);
+static_assert(std::is_same_v<decltype(&display::FilledBox), FilledBoxFn>);
 static_assert(std::is_same_v<decltype(&display::Screenshot), ScreenshotFn>);
 static_assert(std::is_same_v<decltype(&display::RunSetupProgram), RunSetupProgramFn>);
 

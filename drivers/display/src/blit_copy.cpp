@@ -1,0 +1,41 @@
+// Plain, colour-keyed and inverted copies.
+#include <cstring>
+
+#include "blit_pixels.h"
+#include "blitters.h"
+
+namespace display {
+
+void CopyOpaque(const PixelView& destination, const PixelView& source) {
+    if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
+    const int32_t width = std::min(destination.width, source.width);
+    const int32_t height = std::min(destination.height, source.height);
+    const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel(destination.kind);
+    for (int32_t row = 0; row < height; ++row) {
+        std::memcpy(destination.base + static_cast<ptrdiff_t>(row) * destination.pitch,
+                    source.base + static_cast<ptrdiff_t>(row) * source.pitch, rowBytes);
+    }
+}
+
+void CopyKeyed(const PixelView& destination, const PixelView& source) {
+    if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
+    ForFormat(destination.kind, [&]<PixelKind K>() {
+        using Pixel = typename FormatTraits<K>::Pixel;
+        WalkPixels<K>(destination, source, [](Pixel& d, uint32_t s, int32_t, int32_t) {
+            if (s != 0) d = static_cast<Pixel>(s);
+        });
+    });
+}
+
+void DrawInverted(const PixelView& destination, const PixelView& source) {
+    if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
+    ForFormat(destination.kind, [&]<PixelKind K>() {
+        using Pixel = typename FormatTraits<K>::Pixel;
+        WalkPixels<K>(destination, source, [](Pixel& d, uint32_t s, int32_t, int32_t) {
+            if (s == 0) return;
+            d = static_cast<Pixel>(MapChannels<K>([&](int c, int32_t max) { return max - ChannelOf<K>(s, c); }));
+        });
+    });
+}
+
+}  // namespace display
