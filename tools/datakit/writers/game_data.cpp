@@ -1,7 +1,7 @@
 // The demo world's game data: a few dozen items of every kind the interface describes, a handful of
 // monsters, the affixes, spells and skills with their descriptions, and the resource entries that
-// size, animate and light them. Picture numbers count from 1 in the order the entries are made, so
-// the sprite writers can draw them in the same order.
+// size, animate and light them.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,22 @@ namespace {
 
 using namespace client::data;
 
+// The item pictures the art writer draws (image group 5), all in the standard 48 x 48 cell. Items
+// share them by kind, on the ground and in the inventory alike.
+enum ItemPictureNumber : uint16_t { kSwordPicture = 1, kPotionPicture, kCoinsPicture, kShieldPicture };
+constexpr ItemPicture kItemPictures[] = {{48, 48, 0}, {48, 48, 0}, {48, 48, 0}, {48, 48, 0}};
+
+uint16_t PictureFor(int code) {
+    switch (code) {
+        case item_code::kWeapon: return kSwordPicture;
+        case item_code::kConsumable:
+        case item_code::kSpellbook:
+        case item_code::kScroll: return kPotionPicture;
+        case 0: return kCoinsPicture;
+        default: return kShieldPicture;
+    }
+}
+
 struct ItemPlan {
     const char* name;
     const char* plural;
@@ -25,9 +41,7 @@ ItemType Item(GameData* data, const ItemPlan& plan) {
     item.name = plan.name;
     item.pluralName = plan.plural;
     item.typeCode = static_cast<uint8_t>(plan.code);
-    // Every item has its own picture, on the ground and in the inventory alike.
-    data->itemPictures.push_back({48, 48, 0});
-    item.worldPicture = static_cast<uint16_t>(data->itemPictures.size());
+    item.worldPicture = PictureFor(plan.code);
     item.inventoryPicture = item.worldPicture;
     item.wornPicture = static_cast<uint8_t>(data->items.size() + 1);
     item.goldValue = 10;
@@ -67,6 +81,7 @@ ItemType& Consumable(GameData* data, const char* name, const char* plural, int e
 }
 
 void AddItems(GameData* data) {
+    data->itemPictures.assign(std::begin(kItemPictures), std::end(kItemPictures));
     Weapon(data, "Short Sword", "Short Swords", 1, 2, 6, 10);
     Weapon(data, "Long Sword", "Long Swords", 2, 4, 10, 18);
     ItemType& axe = Weapon(data, "Battle Axe", "Battle Axes", 3, 6, 14, 25);
@@ -112,6 +127,7 @@ void AddItems(GameData* data) {
     gold.goldValue = 1;
     ItemType& arrows = Add(data, {"Arrow", "Arrows", 0});
     arrows.noDurability = 1;
+    arrows.worldPicture = arrows.inventoryPicture = kSwordPicture;
     ItemType& torch = Add(data, {"Torch", "Torches", 0});
     torch.light = {1, 300, {255, 200, 120}, 1, 0};
     torch.chargesFlag = 1;
