@@ -1,6 +1,8 @@
 // What the viewer tests share: small pictures with distinct pixels, and files of bytes.
 #pragma once
 
+#include <QApplication>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,15 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The one application object of the test program, made on first use (offscreen platform).
+inline QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "viewer_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 inline bool SamePicture(const viewer::Picture& a, const viewer::Picture& b) {
