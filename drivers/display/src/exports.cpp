@@ -3,6 +3,7 @@
 
 #include "blit_entries.h"
 #include "entries.h"
+#include "text_entries.h"
 #include "platform/exports.h"
 
 namespace {
@@ -37,6 +38,17 @@ static_assert(std::is_same_v<decltype(&display::Chat), ChatFn>);
 static_assert(std::is_same_v<decltype(&display::Blit), BlitFn>);
 static_assert(std::is_same_v<decltype(&display::StretchBlit), StretchBlitFn>);
 static_assert(std::is_same_v<decltype(&display::FilledBox), FilledBoxFn>);
+static_assert(std::is_same_v<decltype(&display::FeCreateFont), FeCreateFontFn>);
+static_assert(std::is_same_v<decltype(&display::FeKillFont), FeKillFontFn>);
+static_assert(std::is_same_v<decltype(&display::FeQueryTextWidth), FeQueryTextWidthFn>);
+static_assert(std::is_same_v<decltype(&display::FeQueryTextHeight), FeQueryTextHeightFn>);
+static_assert(std::is_same_v<decltype(&display::FeQueryTextSizeU), FeQueryTextSizeUFn>);
+static_assert(std::is_same_v<decltype(&display::FeGetFontHandle), FeGetFontHandleFn>);
+static_assert(std::is_same_v<decltype(&display::FeDrawText), FeDrawTextFn>);
+static_assert(std::is_same_v<decltype(&display::IgnoredTenValues), FeDrawTextSFn>);
+static_assert(std::is_same_v<decltype(&display::TextBatch), TextBatchFn>);
+static_assert(std::is_same_v<decltype(&display::TextBlitter), TextBlitterFn>);
+static_assert(std::is_same_v<decltype(&display::TextBlitterU), TextBlitterUFn>);
 static_assert(std::is_same_v<decltype(&display::Screenshot), ScreenshotFn>);
 static_assert(std::is_same_v<decltype(&display::RunSetupProgram), RunSetupProgramFn>);
 
