@@ -30,6 +30,19 @@ Driver& TheDriver() {
     return *driver;
 }
 
+namespace {
+
+// A library freed while its engine still runs would leave SDL calling into unmapped code: the
+// watch goes with the library.
+struct UnloadGuard {
+    ~UnloadGuard() {
+        if (TheDriver().started) UnloadInputEngine();
+    }
+};
+const UnloadGuard unloadGuard;
+
+}  // namespace
+
 uint32_t Now() { return clockOverride != nullptr ? clockOverride() : platform::MillisecondTimer(); }
 
 void SetClock(ClockFunction clock) { clockOverride = clock; }

@@ -16,9 +16,10 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The next blank-separated word; `text` keeps what follows it.
+// The next blank-separated word; `text` keeps what follows it, trailing blanks included (they may
+// be typed text).
 std::string_view NextWord(std::string_view& text) {
-    text = Trim(text);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
     std::string_view word = text.substr(0, end);
@@ -114,7 +115,6 @@ std::string ParseEvent(std::string_view rest, ScriptEvent* event) {
         // Exactly one blank separates the verb from the text, so leading blanks are typed too.
         if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t')) return "no text";
         rest.remove_prefix(1);
-        while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
         if (!Unescape(rest, &event->text)) return "bad escape in text";
         if (event->text.empty()) return "no text";
         if (!IsCleanUtf8(event->text)) return "text is not UTF-8";
@@ -193,6 +193,7 @@ InputScript ParseInputScript(std::string_view text) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF line ends
         if (line.size() > kMaximumScriptLineLength) {
             script.problems.push_back({lineNumber, "line too long"});
             continue;
@@ -221,11 +222,14 @@ std::string FormatScriptLine(const ScriptEvent& event) {
         case ScriptEventKind::KeyUp: return line + "key up " + std::to_string(event.scanCode);
         case ScriptEventKind::Text: {
             line += "text ";
-            for (char c : event.text) {
+            for (size_t i = 0; i < event.text.size(); ++i) {
+                const char c = event.text[i];
                 const auto byte = static_cast<uint8_t>(c);
+                // A blank at the end is written escaped, so no editor's trimming can lose it.
+                const bool lastBlank = c == ' ' && i + 1 == event.text.size();
                 if (c == '\\') {
                     line += "\\\\";
-                } else if (byte < 0x20 || byte == 0x7F) {
+                } else if (byte < 0x20 || byte == 0x7F || lastBlank) {
                     char escaped[8];
                     std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
                     line += escaped;

@@ -94,7 +94,7 @@ TEST(InputScriptReader, FormattedLinesReadBackUnchanged) {
     events[0].kind = ScriptEventKind::KeyDown;
     events[0].scanCode = 221;
     events[1].kind = ScriptEventKind::Text;
-    events[1].text = "tab\there\\ \x01 \xE2\x82\xAC";
+    events[1].text = "tab\there\\ \x01 \xE2\x82\xAC ";  // the blank at the end too
     events[2].kind = ScriptEventKind::Move;
     events[2].x = 12;
     events[2].y = 479;
