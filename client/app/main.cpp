@@ -5,6 +5,7 @@
 #include "core/crash_report.h"
 #include "core/startup.h"
 #include "data/game_data.h"
+#include "interface/interface_setup.h"
 #include "protocol/protocol_setup.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     client::data::RegisterDataFileLoaders();
     // The game connection plugs its receive callbacks and the connect step into the start.
     protocol::InstallProtocol();
+    // The window system plugs in the root window, which takes over the notices and status lines.
+    ui::InstallInterface();
     // The launch token is the whole command line; a shell may have split it into arguments.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
