@@ -48,12 +48,25 @@ uint32_t Now() { return clockOverride != nullptr ? clockOverride() : platform::M
 void SetClock(ClockFunction clock) { clockOverride = clock; }
 
 ScreenRect CurrentScreenRect(const Driver& driver) {
-    int32_t width = kGameScreenWidth, height = kGameScreenHeight;
-    if (driver.window != nullptr && platform::IsWindow(driver.window)) {
-        if (auto* sdl = static_cast<SDL_Window*>(platform::NativeWindowOf(driver.window)); sdl != nullptr)
-            SDL_GetWindowSize(sdl, &width, &height);
+    SDL_Window* sdl = nullptr;
+    if (driver.window != nullptr && platform::IsWindow(driver.window))
+        sdl = static_cast<SDL_Window*>(platform::NativeWindowOf(driver.window));
+    if (sdl == nullptr) return ScreenRectInWindow(kGameScreenWidth, kGameScreenHeight, kGameScreenWidth, kGameScreenHeight);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(sdl, &windowWidth, &windowHeight);
+    // The display places the screen in its renderer's pixels; pointer events count window points,
+    // which differ on a high-density screen.
+    int pixelWidth = windowWidth, pixelHeight = windowHeight;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(sdl); renderer != nullptr)
+        SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight);
+    ScreenRect rect = ScreenRectInWindow(kGameScreenWidth, kGameScreenHeight, pixelWidth, pixelHeight);
+    if (pixelWidth > 0 && pixelHeight > 0 && (pixelWidth != windowWidth || pixelHeight != windowHeight)) {
+        rect.x = static_cast<int32_t>(static_cast<int64_t>(rect.x) * windowWidth / pixelWidth);
+        rect.w = static_cast<int32_t>(static_cast<int64_t>(rect.w) * windowWidth / pixelWidth);
+        rect.y = static_cast<int32_t>(static_cast<int64_t>(rect.y) * windowHeight / pixelHeight);
+        rect.h = static_cast<int32_t>(static_cast<int64_t>(rect.h) * windowHeight / pixelHeight);
     }
-    return ScreenRectInWindow(kGameScreenWidth, kGameScreenHeight, width, height);
+    return rect;
 }
 
 int32_t GetDriverType() { return drivers::kKindInput; }
