@@ -34,6 +34,7 @@ int32_t PollKeyboard(Driver& driver, drivers::KeyHandler keyDown, drivers::KeyHa
     if (!driver.focused) {
         // Another window has the keyboard: nothing may stay down while it is away.
         ForgetKeys(keyboard);
+        driver.pad.state.fill(0);
         return 0;
     }
     keyboard.polled = keyboard.live;

@@ -125,6 +125,8 @@ TEST_F(GamePadTest, PadsComeAndGoWhileTheGameRuns) {
     Plug();
     Button(kButtonB, true);
     EXPECT_EQ(HeldAfterPoll(), std::vector<int32_t>{54});
+    window.Focus(false);  // nothing stays held while the game is away
+    EXPECT_TRUE(HeldAfterPoll().empty());
 }
 
 TEST_F(GamePadTest, NoPadKeysWhenTheSettingDisablesItOrThePadHasOneButton) {
