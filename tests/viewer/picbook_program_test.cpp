@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QImage>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "art/png_file.h"
 #include "engine.h"
@@ -42,6 +46,27 @@ TEST(PicBookProgramTest, ConvertsOnTheCommandLineAndSaysWhyItCannot) {
     EXPECT_EQ(RunPicBook({"--convert", shot, (folder.Path() / "shot.gif").string()}), 1);
     EXPECT_FALSE(fs::exists(folder.Path() / "m.png"));
     EXPECT_FALSE(fs::exists(folder.Path() / "shot.gif"));
+}
+
+TEST(PicBookProgramTest, AWindowedStartRegistersTheAssociationForItsOwnPath) {
+    testing_support::TempFolder folder;
+    testing_support::ScopedEnvironment data("XDG_DATA_HOME", (folder.Path() / "data").string());
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", (folder.Path() / "config").string());
+    const std::string shot = (folder.Path() / "shot.qsa").string();
+    viewer_test::WriteBytes(shot, viewer::EncodeQsa(viewer_test::Pattern(8, 6), "x"));
+    const int process = platform::StartProgram(PicBookProgram(), {shot});
+    ASSERT_GT(process, 0);
+    // The window stays open until closed; the entry appears while it starts.
+    const fs::path entry = folder.Path() / "data/applications/quorin-picbook.desktop";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(entry) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(process, SIGTERM);
+    platform::WaitProgram(process);
+    ASSERT_TRUE(fs::exists(entry));
+    const std::vector<uint8_t> text = viewer_test::ReadBytes(entry);
+    const std::string expected = "Exec=\"" + fs::canonical(PicBookProgram()).string() + "\" %f";
+    EXPECT_NE(std::string(text.begin(), text.end()).find(expected), std::string::npos);
 }
 
 // The colour a 5-6-5 pixel stands for, with each channel in the top bits of its byte.
