@@ -6,6 +6,7 @@
 
 #include "engine.h"
 #include "entries.h"
+#include "font_slots.h"
 #include "image_cache.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -184,6 +185,7 @@ int32_t UnloadGraphicsEngine() {
     ReleaseAllImages();
     ClearSpriteCache();
     ClearFrameReferenceCache();
+    ReleaseAllFonts();
     ReleaseWindowAndSurfaces();
     if (FullScreen(engine)) platform::AllowScreenSaver(true);
     const drivers::DriverTextCallback callback = engine.messageCallback;

@@ -4,6 +4,7 @@
 #include "blit_entries.h"
 #include "entries.h"
 #include "text_entries.h"
+#include "textured_quads.h"
 #include "platform/exports.h"
 
 namespace {
@@ -49,6 +50,7 @@ static_assert(std::is_same_v<decltype(&display::IgnoredTenValues), FeDrawTextSFn
 static_assert(std::is_same_v<decltype(&display::TextBatch), TextBatchFn>);
 static_assert(std::is_same_v<decltype(&display::TextBlitter), TextBlitterFn>);
 static_assert(std::is_same_v<decltype(&display::TextBlitterU), TextBlitterUFn>);
+static_assert(std::is_same_v<decltype(&display::BlitSuper3D), BlitSuper3DFn>);
 static_assert(std::is_same_v<decltype(&display::Screenshot), ScreenshotFn>);
 static_assert(std::is_same_v<decltype(&display::RunSetupProgram), RunSetupProgramFn>);
 
@@ -77,4 +79,19 @@ QUORIN_EXPORT_TABLE(
     {drivers::kEliminatePC2Ext.name, Address(&display::EliminatePC2Ext)},
     {drivers::kEnsure.name, Address(&display::Ensure)},
     {drivers::kScreenshot.name, Address(&display::Screenshot)},
-    {drivers::kRunSetupProgram.name, Address(&display::RunSetupProgram)})
+    {drivers::kRunSetupProgram.name, Address(&display::RunSetupProgram)},
+    {drivers::kBlit.name, Address(&display::Blit)},
+    {drivers::kStretchBlit.name, Address(&display::StretchBlit)},
+    {drivers::kFilledBox.name, Address(&display::FilledBox)},
+    {drivers::kBlitSuper3D.name, Address(&display::BlitSuper3D)},
+    {drivers::kFeCreateFont.name, Address(&display::FeCreateFont)},
+    {drivers::kFeKillFont.name, Address(&display::FeKillFont)},
+    {drivers::kFeQueryTextWidth.name, Address(&display::FeQueryTextWidth)},
+    {drivers::kFeQueryTextHeight.name, Address(&display::FeQueryTextHeight)},
+    {drivers::kFeQueryTextSizeU.name, Address(&display::FeQueryTextSizeU)},
+    {drivers::kFeGetFontHandle.name, Address(&display::FeGetFontHandle)},
+    {drivers::kFeDrawText.name, Address(&display::FeDrawText)},
+    {drivers::kFeDrawTextS.name, Address(&display::IgnoredTenValues)},
+    {drivers::kTextBatch.name, Address(&display::TextBatch)},
+    {drivers::kTextBlitter.name, Address(&display::TextBlitter)},
+    {drivers::kTextBlitterU.name, Address(&display::TextBlitterU)})

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "sprite_cache.h"
+#include "textured_quads.h"
 
 namespace display {
 namespace {
@@ -56,6 +57,7 @@ int32_t UpdateViewport() {
     if (engine.started && TitleRandom()() % kTitleChangeChance == 0) {
         platform::SetWindowTitleWide(engine.window, RandomWindowName(kTitleBuffer).c_str());
     }
+    DrawQueuedQuads();
     const uint32_t now = platform::MillisecondTimer();
     // The timer wraps; the distance either way is what counts.
     const uint32_t forward = now - engine.lastMaintenance, backward = engine.lastMaintenance - now;
