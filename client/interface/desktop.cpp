@@ -102,7 +102,9 @@ bool RouteEvent(Window* window, WindowEvent event) {
             copy.nested = true;
             copy.fromParent = true;
             childHandled |= RouteEvent(child, copy);
-            if (window->stopSiblings) break;
+            // Only the first child can be on the active chain. A window that brings a sibling to
+            // the front while taking a key must not hand that same key to the sibling.
+            if (window->stopSiblings || HasFlag(event.code, kRouteFocusOnly)) break;
             child = next;
         }
         if (event.code == kItemDrop && !childHandled) {
