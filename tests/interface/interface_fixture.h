@@ -174,6 +174,8 @@ protected:
 
     static void Reset() {
         ui::RemoveDesktop();
+        ui::SetInputMethodSwitch(nullptr);
+        ui::UpdateInputMethod();  // off, with no window to want it
         ui::ReleaseDrag();
         ui::ResetMouse();
         ui::SetHandled(false);
