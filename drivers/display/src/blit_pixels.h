@@ -57,14 +57,27 @@ constexpr uint32_t MapChannels(F f) {
     return result;
 }
 
-// d + ((s - d) x w >> 8) on each channel: the one blend every translucent effect uses. The shift is
-// arithmetic, so a darker source moves the channel down by the same rounding as a lighter one up.
+// The three channels of a pixel 21 bits apart in one 64-bit word, so that one multiplication
+// scales all three without a channel reaching into the next (255 x 256 needs 16 bits).
+inline constexpr int kLaneBits = 21;
+template <PixelKind K>
+constexpr uint64_t SpreadChannels(uint32_t p) {
+    return static_cast<uint64_t>(ChannelOf<K>(p, 2)) | (static_cast<uint64_t>(ChannelOf<K>(p, 1)) << kLaneBits) |
+           (static_cast<uint64_t>(ChannelOf<K>(p, 0)) << (2 * kLaneBits));
+}
+
+// d + ((s - d) x w >> 8) on each channel, w 0 .. 256: the one blend every translucent effect uses,
+// with an arithmetic shift, so a darker source moves a channel down by the same rounding as a
+// lighter one up. Since d x 256 is a multiple of 256 this equals (d (256 - w) + s w) >> 8, whose
+// terms are never negative, so all three channels are done at once in lanes of one word.
 template <PixelKind K>
 constexpr uint32_t BlendPixel(uint32_t d, uint32_t s, int32_t w) {
-    return MapChannels<K>([&](int c, int32_t) {
-        const int32_t dc = ChannelOf<K>(d, c), sc = ChannelOf<K>(s, c);
-        return dc + (((sc - dc) * w) >> 8);
-    });
+    using T = FormatTraits<K>;
+    const uint64_t v = SpreadChannels<K>(d) * static_cast<uint64_t>(256 - w) + SpreadChannels<K>(s) * static_cast<uint64_t>(w);
+    const auto lane = [&](int c, int position) {
+        return static_cast<uint32_t>((v >> (position * kLaneBits + 8)) & ((1u << T::kBits[c]) - 1)) << T::kShift[c];
+    };
+    return lane(0, 2) | lane(1, 1) | lane(2, 0);
 }
 
 // Halves every channel (the silhouette and shadow effects).
