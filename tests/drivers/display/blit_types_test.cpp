@@ -111,6 +111,29 @@ TEST_F(BlitTest, AverageColourAndLockCheckDrawNothing) {
     EXPECT_EQ(display::Blit(0, 0, 2, 2, 0, 0, kGroup, 8, drivers::kBlitAverageColour, 0), 0);
 }
 
+TEST_F(BlitTest, PicturesDrawnAsTexturesBlendAsTheirQuadWould) {
+    Start(8, 4, PixelKind::k565);
+    // Picture 439 of group 3 is one the game draws as a textured quad.
+    ASSERT_TRUE(LoadPicture(3, 439, 4, 1, kSource));
+    ASSERT_TRUE(display::ImageAt(3, 439)->drawnAsTexture);
+    const struct {
+        int32_t type, parameter;
+        uint32_t expected[4];
+    } cases[] = {
+        // One / one blending adds whole channels: red 20 + 9 = 29 (the software path drops the low bits: 28).
+        {drivers::kBlitAdditive, 0, {0xEF3F, kDest565, 0x5ABF, 0xFFFF}},
+        // The quad is colour-keyed even when the alpha asks for every pixel.
+        {drivers::kBlitTranslucent, 1128, {0x7394, kDest565, 0x294F, 0xA51E}},
+        {drivers::kBlitKeyed, 0, {0xA50A, kDest565, 0x1081, 0xFFFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        FillBackBuffer(kDest565);
+        EXPECT_EQ(display::Blit(0, 0, 4, 1, 0, 0, 3, 439, c.type, c.parameter), 0);
+        for (int32_t col = 0; col < 4; ++col) EXPECT_EQ(Pixel(col, 0), c.expected[col]) << "column " << col;
+    }
+}
+
 TEST_F(BlitTest, DissolveFollowsThePatternFixedToThePicture) {
     Start(16, 16, PixelKind::k565);
     std::vector<uint16_t> pixels(16 * 16, 0xFFFF);
