@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,13 @@ TEST(StoreFile, DamagedFilesDoNotOpen) {
     std::memset(&missing, 0xCD, sizeof missing);
     EXPECT_EQ(CFSOpenRLEBitmap(folder.File("missing.pic").c_str(), &missing), 0);
     EXPECT_TRUE(AllZero(missing));
+
+    // A folder of that name opens on this system and claims a size that is no size.
+    std::filesystem::create_directory(folder.File("folder.pic"));
+    StoreRecord folderRecord;
+    std::memset(&folderRecord, 0xCD, sizeof folderRecord);
+    EXPECT_EQ(CFSOpenRLEBitmap(folder.File("folder.pic").c_str(), &folderRecord), 0);
+    EXPECT_TRUE(AllZero(folderRecord));
 
     // Bytes after the compressed data are not the file's business.
     Bytes trailing(good);

@@ -12,21 +12,25 @@
 
 namespace storage {
 
-// The file's bytes, or nothing when it cannot be opened or read in full.
+// The file's bytes, or nothing when it cannot be opened or read in full. Reads to the end in
+// pieces instead of trusting a seek to the end: a folder or a device reports a size that is no
+// size, and a file may change while it is read.
 inline std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& nativePath) {
     std::FILE* file = std::fopen(nativePath.c_str(), "rb");
     if (file == nullptr) return std::nullopt;
-    std::optional<std::vector<uint8_t>> result;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            std::vector<uint8_t> bytes(static_cast<size_t>(size));
-            if (bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
-                result = std::move(bytes);
-        }
+    std::vector<uint8_t> bytes;
+    constexpr size_t kPiece = 64 * 1024;
+    for (;;) {
+        const size_t used = bytes.size();
+        bytes.resize(used + kPiece);
+        const size_t got = std::fread(bytes.data() + used, 1, kPiece, file);
+        bytes.resize(used + got);
+        if (got < kPiece) break;
     }
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return result;
+    if (failed) return std::nullopt;
+    return bytes;
 }
 
 // One piece of a file to be written.
