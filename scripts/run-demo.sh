@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the suite (release) and runs its main job on the demo installation: datakit writes the demo
-# content and the patch-server tree, a loopback HTTP server serves the tree, and the updater `game`
+# Builds the suite (release) and runs its main job on the demo installation: the game-server test
+# peer starts on a free loopback port, datakit writes the demo content and a patch-server tree whose
+# launch token names that peer, a loopback HTTP server serves the tree, and the updater `game`
 # patches the game directory and starts the client, as a player's "Play" would. Without a display
 # everything runs headless and every box and dialog is answered by its default button.
 set -euo pipefail
@@ -13,11 +14,25 @@ cmake --build --preset release -j "$(nproc)"
 game_dir=$PWD/build/release/game
 demo=$PWD/build/release/demo
 rm -rf "$demo"
-"$game_dir/datakit" "$demo/content" "$demo/patch-tree"
+mkdir -p "$demo"
 
-# The patch server: busybox httpd on a free loopback port, stopped when this script ends.
+# Both servers are stopped when this script ends.
 server_pid=
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+peer_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; true' EXIT
+
+# The game-server test peer on a free loopback port, logging what the client sends.
+"$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --log "$demo/testserver.log" \
+  >"$demo/testserver.out" 2>&1 &
+peer_pid=$!
+for _ in $(seq 1 50); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
+[ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
+peer_port=$(cat "$demo/testserver.port")
+echo "run-demo: game-server test peer at 127.0.0.1:$peer_port"
+
+QUORIN_DEMO_SERVER_PORT=$peer_port "$game_dir/datakit" "$demo/content" "$demo/patch-tree"
+
+# The patch server: busybox httpd on a free loopback port.
 for attempt in $(seq 1 20); do
   port=$((20000 + RANDOM % 20000))
   busybox httpd -f -p "127.0.0.1:$port" -h "$demo/patch-tree" &
@@ -45,5 +60,7 @@ done
 echo
 echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
 cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
-echo "run-demo: the game data loaders, the connection to a game server and the game screens are not"
-echo "          built yet, so the client stops at loading its data files today."
+echo "run-demo: what the client sent to the test peer ($demo/testserver.log):"
+if [ -s "$demo/testserver.log" ]; then sed 's/^/  /' "$demo/testserver.log"; else echo "  (nothing)"; fi
+echo "run-demo: the main menu, the login screens and the game loop are not built yet; the client"
+echo "          ends where the last step above says."

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +27,22 @@ constexpr const char* kCompressedSuffix = ".gz";
 // The game client and the launch token that carries the demo game server's address to it.
 constexpr const char* kDemoProgram = "Quorin_Client";
 constexpr uint8_t kDemoServerAddress[4] = {127, 0, 0, 1};
-constexpr uint16_t kDemoServerPort = 7777;
+// The demo command starts the test server on a free port and names it here.
+constexpr uint16_t kDefaultDemoServerPort = 7777;
+constexpr const char* kDemoServerPortVariable = "QUORIN_DEMO_SERVER_PORT";
+
+uint16_t DemoServerPort() {
+    const char* text = std::getenv(kDemoServerPortVariable);
+    if (text == nullptr) return kDefaultDemoServerPort;
+    char* end = nullptr;
+    const unsigned long port = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || port == 0 || port > 65535) {
+        std::fprintf(stderr, "datakit: %s=%s is no port; using %u\n", kDemoServerPortVariable, text,
+                     static_cast<unsigned>(kDefaultDemoServerPort));
+        return kDefaultDemoServerPort;
+    }
+    return static_cast<uint16_t>(port);
+}
 constexpr uint16_t kDemoTokenKey = 0x2A5C;
 constexpr uint16_t kTokenKeyMask = 0x6B1E;
 constexpr const char* kTokenPrefix = "#qc";
@@ -46,7 +62,7 @@ void AppendLetters(std::string& out, unsigned value, int digits) {
 std::string DemoLaunchToken() {
     std::string token = kTokenPrefix;
     AppendLetters(token, kDemoTokenKey ^ kTokenKeyMask, 4);
-    AppendLetters(token, static_cast<uint16_t>(kDemoServerPort ^ kDemoTokenKey), 4);
+    AppendLetters(token, static_cast<uint16_t>(DemoServerPort() ^ kDemoTokenKey), 4);
     for (const uint8_t byte : kDemoServerAddress) AppendLetters(token, byte ^ (kDemoTokenKey & 0xFF), 2);
     return token;
 }
