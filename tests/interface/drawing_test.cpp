@@ -126,3 +126,28 @@ TEST_F(InterfaceTest, AWindowDrawsInsideItsOwnClip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InterfaceTest, ALabelDrawsItsTextInItsBoxWithAShadowUnderneathAndAPictureFillsItsBox) {
+    ui::Window* root = MakeDesktop();
+    ui::TextStyle style;
+    style.font = 2;
+    style.colour = 0x00FFFF;
+    style.horizontalAlignment = ui::kTextAlignCentre;
+    auto* label = new ui::Label(root, Region(10, 110, 20, 40), "Name", style);
+    label->shadow = true;
+    auto* picture = new ui::Picture(root, Region(200, 232, 0, 16), 4, 12, ui::kBlitOpaque);
+    picture->sourceX = 32;
+    ui::LayoutAll();
+    ui::DrawAll();
+    const auto texts = CallsOf("TextBlitter");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].values, (std::vector<int64_t>{11, 111, 21, 41, -1, 0, 0x000000, 1}));
+    EXPECT_EQ(texts[1].values, (std::vector<int64_t>{10, 110, 20, 40, -1, 0, 0x00FFFF, 1}));
+    EXPECT_EQ(CallsOf("TextBatch").at(0).values, (std::vector<int64_t>{10, 110, 20, 40, 2, 1}))
+        << "the shadow is cut by the label's clip";
+    EXPECT_EQ(CallsOf("Blit").at(0).values, (std::vector<int64_t>{200, 0, 32, 16, 32, 0, 4, 12, 0, 0}));
+}
+
+}  // namespace
