@@ -44,6 +44,10 @@ void RemoveDesktop() {
 }
 
 Window* GetDesktop() { return root; }
+
+void ForgetDesktop(const Window* window) {
+    if (root == window) root = nullptr;
+}
 bool HasDesktop() { return root != nullptr; }
 
 void LayoutWindow(Window* window, const Region& parentClip, const Point& parentOrigin) {

@@ -23,6 +23,8 @@ void SetDesktop(const Region& area, Window* root);
 // Deletes the root and its tree; nothing is installed afterwards.
 void RemoveDesktop();
 Window* GetDesktop();
+// Called by a dying root window, so the desktop never points at a deleted window.
+void ForgetDesktop(const Window* window);
 bool HasDesktop();
 
 // The layout pass over the tree under `window`, with the parent's clip and origin.

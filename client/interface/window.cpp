@@ -1,5 +1,6 @@
 #include "interface/window.h"
 
+#include "interface/desktop.h"
 #include "interface/draw_context.h"
 
 namespace ui {
@@ -20,6 +21,7 @@ Window::~Window() {
     while (Window* child = FirstChildWindow()) delete child;
     if (Window* parent = ParentWindow(); parent != nullptr && parent->pendingFront == this)
         parent->pendingFront = nullptr;
+    ForgetDesktop(this);
 }
 
 bool Window::HitTest(Point local) const { return local.x >= 0 && local.x < Width() && local.y >= 0 && local.y < Height(); }

@@ -238,6 +238,12 @@ TEST_F(InterfaceTest, SetDesktopReplacesTheRootAndInstallsAPlainDesktopWhenGiven
     ui::RemoveDesktop();
     EXPECT_FALSE(ui::DesktopPresent());
     EXPECT_FALSE(Send(ui::kMouseDown, 1, 1, 1)) << "nothing to route to";
+    // A root deleted by its owner is forgotten, not left dangling.
+    ui::Window* owned = new ui::Window(nullptr, Region(0, 640, 0, 480));
+    ui::SetDesktop(Region(), owned);
+    delete owned;
+    EXPECT_FALSE(ui::HasDesktop());
+    ui::LayoutAll();
 }
 
 }  // namespace
