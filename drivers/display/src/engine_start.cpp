@@ -8,6 +8,7 @@
 #include "entries.h"
 #include "font_slots.h"
 #include "image_cache.h"
+#include "light_grid.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "sprite_cache.h"
@@ -186,6 +187,7 @@ int32_t UnloadGraphicsEngine() {
     ClearSpriteCache();
     ClearFrameReferenceCache();
     ReleaseAllFonts();
+    ReleaseLight();
     ReleaseWindowAndSurfaces();
     if (FullScreen(engine)) platform::AllowScreenSaver(true);
     const drivers::DriverTextCallback callback = engine.messageCallback;

@@ -3,6 +3,7 @@
 
 #include "blit_entries.h"
 #include "entries.h"
+#include "light_entries.h"
 #include "text_entries.h"
 #include "textured_quads.h"
 #include "platform/exports.h"
@@ -53,6 +54,15 @@ static_assert(std::is_same_v<decltype(&display::TextBlitterU), TextBlitterUFn>);
 static_assert(std::is_same_v<decltype(&display::BlitSuper3D), BlitSuper3DFn>);
 static_assert(std::is_same_v<decltype(&display::Screenshot), ScreenshotFn>);
 static_assert(std::is_same_v<decltype(&display::RunSetupProgram), RunSetupProgramFn>);
+static_assert(std::is_same_v<decltype(&display::LbEnable), LbEnableFn>);
+static_assert(std::is_same_v<decltype(&display::LbDisable), LbDisableFn>);
+static_assert(std::is_same_v<decltype(&display::LbRetrieveGridSize), LbRetrieveGridSizeFn>);
+static_assert(std::is_same_v<decltype(&display::LbRetrieveGridRC), LbRetrieveGridRCFn>);
+static_assert(std::is_same_v<decltype(&display::LbAssignColors), LbAssignColorsFn>);
+static_assert(std::is_same_v<decltype(&display::LbSetTOD), LbSetTODFn>);
+static_assert(std::is_same_v<decltype(&display::LbAdditive), LbAdditiveFn>);
+static_assert(std::is_same_v<decltype(&display::LbProcess), LbProcessFn>);
+static_assert(std::is_same_v<decltype(&display::LbParticle), LbParticleFn>);
 
 }  // namespace
 
@@ -94,4 +104,13 @@ QUORIN_EXPORT_TABLE(
     {drivers::kFeDrawTextS.name, Address(&display::IgnoredTenValues)},
     {drivers::kTextBatch.name, Address(&display::TextBatch)},
     {drivers::kTextBlitter.name, Address(&display::TextBlitter)},
-    {drivers::kTextBlitterU.name, Address(&display::TextBlitterU)})
+    {drivers::kTextBlitterU.name, Address(&display::TextBlitterU)},
+    {drivers::kLbEnable.name, Address(&display::LbEnable)},
+    {drivers::kLbDisable.name, Address(&display::LbDisable)},
+    {drivers::kLbRetrieveGridSize.name, Address(&display::LbRetrieveGridSize)},
+    {drivers::kLbRetrieveGridRC.name, Address(&display::LbRetrieveGridRC)},
+    {drivers::kLbAssignColors.name, Address(&display::LbAssignColors)},
+    {drivers::kLbSetTOD.name, Address(&display::LbSetTOD)},
+    {drivers::kLbAdditive.name, Address(&display::LbAdditive)},
+    {drivers::kLbProcess.name, Address(&display::LbProcess)},
+    {drivers::kLbParticle.name, Address(&display::LbParticle)})
