@@ -89,6 +89,8 @@ uint32_t BlendLight(uint32_t d, const int32_t colour[kChannels]) {
 template <PixelKind K, LightBlend B>
 void DrawTriangle(const PixelView& view, Vertex v0, Vertex v1, Vertex v2) {
     using Pixel = typename FormatTraits<K>::Pixel;
+    // Only the translucent blend reads the alpha.
+    constexpr int kUsedChannels = B == LightBlend::kTranslucent ? kChannels : 3;
     int64_t area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
     if (area == 0) return;
     if (area < 0) {  // drawn either way round: the device culls nothing
@@ -120,8 +122,8 @@ void DrawTriangle(const PixelView& view, Vertex v0, Vertex v1, Vertex v2) {
             }
         }
         if (first > last) continue;
-        Interpolant channels[kChannels];
-        for (int c = 0; c < kChannels; ++c) {
+        Interpolant channels[kUsedChannels];
+        for (int c = 0; c < kUsedChannels; ++c) {
             int64_t numerator = 0, step = 0;
             for (int i = 0; i < 3; ++i) {
                 numerator += (weightStep[i] * first + weightAtZero[i]) * vertices[i]->channel[c];
@@ -131,8 +133,8 @@ void DrawTriangle(const PixelView& view, Vertex v0, Vertex v1, Vertex v2) {
         }
         Pixel* pixels = reinterpret_cast<Pixel*>(view.base + static_cast<ptrdiff_t>(row) * view.pitch);
         for (int64_t col = first; col <= last; ++col) {
-            const int32_t colour[kChannels] = {channels[0].Value(), channels[1].Value(), channels[2].Value(),
-                                               channels[3].Value()};
+            int32_t colour[kChannels] = {};
+            for (int c = 0; c < kUsedChannels; ++c) colour[c] = channels[c].Value();
             pixels[col] = static_cast<Pixel>(BlendLight<K, B>(pixels[col], colour));
             for (Interpolant& channel : channels) channel.Step(area);
         }
