@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/user_store.h"
 #include "updater/install_paths.h"
@@ -16,31 +17,6 @@ namespace updater {
 namespace {
 
 constexpr const char* kWindowsProgramSuffix = ".exe";
-
-// Desktop entries escape these inside values; Exec arguments are quoted on top of that.
-std::string EscapeValue(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string QuoteArgument(const std::string& argument) {
-    std::string out = "\"";
-    for (const char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-        if (c == '%') out += '%';  // field codes start with '%'
-        out += c;
-    }
-    return out + "\"";
-}
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
     const std::string tail = suffix;
@@ -95,9 +71,9 @@ std::string ApplicationsFolder() {
 std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& workingDirectory) {
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += "Name=" + EscapeValue(name) + "\n";
-    text += "Exec=" + EscapeValue(QuoteArgument(program)) + "\n";
-    text += "Path=" + EscapeValue(workingDirectory) + "\n";
+    text += "Name=" + platform::DesktopEntryValue(name) + "\n";
+    text += "Exec=" + platform::DesktopEntryValue(platform::DesktopExecArgument(program)) + "\n";
+    text += "Path=" + platform::DesktopEntryValue(workingDirectory) + "\n";
     text += "Terminal=false\n";
     return text;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -21,33 +22,6 @@ constexpr char kApplicationsFolder[] = "applications";
 constexpr char kMimeAppsFile[] = "mimeapps.list";
 constexpr char kDefaultApplicationsSection[] = "Default Applications";
 constexpr char kMimeDatabaseUpdater[] = "update-mime-database";
-
-// Desktop entries escape these inside values.
-std::string EscapeValue(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-// An Exec argument in double quotes, with the characters the desktop's parser treats specially
-// escaped, and '%' doubled so that no part of the path reads as a field code.
-std::string QuoteArgument(const std::string& argument) {
-    std::string out = "\"";
-    for (const char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-        if (c == '%') out += '%';
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string XmlEscape(const std::string& text) {
     std::string out;
@@ -106,7 +80,7 @@ std::string DesktopEntryText(const std::string& programPath) {
     text += "Type=Application\n";
     text += "Name=" + std::string(kEntryName) + "\n";
     text += "Comment=" + std::string(kTypeDescription) + "\n";
-    text += "Exec=" + EscapeValue(QuoteArgument(programPath)) + " %f\n";
+    text += "Exec=" + platform::DesktopEntryValue(platform::DesktopExecArgument(programPath)) + " %f\n";
     text += "MimeType=" + std::string(kScreenshotMimeType) + ";\n";
     text += "Terminal=false\n";
     return text;
