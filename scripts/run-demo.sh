@@ -47,6 +47,8 @@ echo "run-demo: patch server at http://127.0.0.1:$port/ serving $demo/patch-tree
 mode=()
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QUORIN_HEADLESS:-0}" = 1 ]; then
   export QUORIN_HEADLESS=1
+  # No sound card either: the audio drivers play to their null devices.
+  export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   mode=(--headless --play)
   echo "run-demo: no display: the updater runs headless and then starts the client"
 fi
@@ -62,5 +64,5 @@ echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
 cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
 echo "run-demo: what the client sent to the test peer ($demo/testserver.log):"
 if [ -s "$demo/testserver.log" ]; then sed 's/^/  /' "$demo/testserver.log"; else echo "  (nothing)"; fi
-echo "run-demo: the main menu, the login screens and the game loop are not built yet; the client"
-echo "          ends where the last step above says."
+echo "run-demo: the client connects and synchronises with the test peer; the main menu loop, the login"
+echo "          screens and the game loop are not built yet, so today it ends at \"Login canceled. Goodbye.\"."

@@ -27,8 +27,10 @@ constexpr const char* kCompressedSuffix = ".gz";
 // The game client and the launch token that carries the demo game server's address to it.
 constexpr const char* kDemoProgram = "Quorin_Client";
 constexpr uint8_t kDemoServerAddress[4] = {127, 0, 0, 1};
-// The demo command starts the test server on a free port and names it here.
-constexpr uint16_t kDefaultDemoServerPort = 7777;
+// The demo command starts the test server on a free port and names it here. The token carries the
+// port less the offset the client adds when it connects (the usual token value 1000 means 13805).
+constexpr uint16_t kDefaultDemoServerPort = 13805;
+constexpr uint16_t kClientPortOffset = 12805;
 constexpr const char* kDemoServerPortVariable = "QUORIN_DEMO_SERVER_PORT";
 
 uint16_t DemoServerPort() {
@@ -36,8 +38,9 @@ uint16_t DemoServerPort() {
     if (text == nullptr) return kDefaultDemoServerPort;
     char* end = nullptr;
     const unsigned long port = std::strtoul(text, &end, 10);
-    if (end == text || *end != '\0' || port == 0 || port > 65535) {
-        std::fprintf(stderr, "datakit: %s=%s is no port; using %u\n", kDemoServerPortVariable, text,
+    if (end == text || *end != '\0' || port < kClientPortOffset || port > 65535) {
+        std::fprintf(stderr, "datakit: %s=%s is no port a token can name (%u to 65535); using %u\n",
+                     kDemoServerPortVariable, text, static_cast<unsigned>(kClientPortOffset),
                      static_cast<unsigned>(kDefaultDemoServerPort));
         return kDefaultDemoServerPort;
     }
@@ -62,7 +65,8 @@ void AppendLetters(std::string& out, unsigned value, int digits) {
 std::string DemoLaunchToken() {
     std::string token = kTokenPrefix;
     AppendLetters(token, kDemoTokenKey ^ kTokenKeyMask, 4);
-    AppendLetters(token, static_cast<uint16_t>(DemoServerPort() ^ kDemoTokenKey), 4);
+    const uint16_t tokenPort = static_cast<uint16_t>(DemoServerPort() - kClientPortOffset);
+    AppendLetters(token, static_cast<uint16_t>(tokenPort ^ kDemoTokenKey), 4);
     for (const uint8_t byte : kDemoServerAddress) AppendLetters(token, byte ^ (kDemoTokenKey & 0xFF), 2);
     return token;
 }
