@@ -54,11 +54,20 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QUORIN_HEADLESS:-0}" = 1 ];
 fi
 "$game_dir/game" "${mode[@]}" --patch-server "http://127.0.0.1:$port/" --directory "$game_dir"
 
-# The client runs on its own once started; wait for it to finish before reporting.
-for _ in $(seq 1 100); do
-  pgrep -x Quorin_Client >/dev/null || break
-  sleep 0.2
-done
+# The client runs on its own once started. Headless, it is given a while in its main menu and then
+# asked to stop, as a player closing it would; with a display the player closes it.
+client_running() { pgrep -x Quorin_Client >/dev/null; }
+if [ -n "${QUORIN_HEADLESS:-}" ]; then
+  for _ in $(seq 1 50); do client_running || break; sleep 0.2; done
+  if client_running; then
+    echo "run-demo: the client has run for 10 s headless; asking it to stop"
+    pkill -TERM -x Quorin_Client || true
+    for _ in $(seq 1 100); do client_running || break; sleep 0.2; done
+    pkill -KILL -x Quorin_Client 2>/dev/null && echo "run-demo: the client did not stop; ended it" || true
+  fi
+else
+  while client_running; do sleep 1; done
+fi
 echo
 echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
 cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
