@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/crash_report.h"
+#include "core/main_loops.h"
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "interface/interface_setup.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     protocol::InstallProtocol();
     // The window system plugs in the root window, which takes over the notices and status lines.
     ui::InstallInterface();
+    // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
+    client::InstallLoops();
     // The launch token is the whole command line; a shell may have split it into arguments.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

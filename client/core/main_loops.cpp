@@ -1,0 +1,203 @@
+#include "core/main_loops.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/client_state.h"
+#include "core/config_file.h"
+#include "core/frame_timing.h"
+#include "core/message_pump.h"
+#include "core/startup.h"
+#include "core/step_log.h"
+#include "interface/desktop_frame.h"
+#include "interface/input_pass.h"
+#include "interface/status_lines.h"
+#include "platform/termination.h"
+#include "platform/window.h"
+#include "protocol/connection_state.h"
+#include "protocol/login_exchanges.h"
+#include "protocol/send_path.h"
+#include "protocol/synchronisation.h"
+#include "protocol/wait_clock.h"
+
+namespace client {
+namespace {
+
+int mainMenuResult = kMainMenuRunning;
+bool inGame = false;
+
+uint32_t Elapsed(uint32_t now, uint32_t since) {
+    // Absolute difference: a tick counter that wrapped or stepped back still ends the interval.
+    return now >= since ? now - since : since - now;
+}
+
+// The keyboard and typed text of one frame go through the window system to the running loop's hook.
+void KeyboardPass() {
+    const InputSlots& input = g_client.drivers.input;
+    if (input.keyboard != nullptr) input.keyboard(ui::KeyDownCallback, ui::KeyUpCallback);
+    ui::TypedTextPass();
+}
+
+float FrameSeconds(float factor) { return static_cast<float>(factor * kFrameUnitMs / 1000.0); }
+
+void FadeMusic(float factor) {
+    const AudioSlots& audio = g_client.drivers.audio;
+    if (audio.playAudioWave != nullptr) audio.playAudioWave(drivers::kEffectFadeSpeed, factor, 0.0f, 0.0f);
+    if (audio.updateAudioView != nullptr) audio.updateAudioView();
+}
+
+void Present() {
+    if (g_client.drivers.display.updateViewport != nullptr) g_client.drivers.display.updateViewport();
+}
+
+void ClearView() {
+    if (g_client.drivers.display.clearViewport != nullptr) g_client.drivers.display.clearViewport();
+}
+
+void DrawMenuPictures() {
+    drivers::BlitFn blit = g_client.drivers.display.blit;
+    if (blit == nullptr) return;
+    blit(0, 0, kScreenWidth, kScreenHeight, 0, 0, kMenuPictureGroup, kMenuBackgroundPicture, drivers::kBlitOpaque, 0);
+    blit(kMenuTitleX, kMenuTitleY, kMenuTitleWidth, kMenuTitleHeight, 0, 0, kMenuPictureGroup, kMenuTitlePicture,
+         drivers::kBlitKeyed, 0);
+}
+
+// What ends the main menu besides the login screens: nothing is left to log in with or to show.
+void CheckMenuWaysOut() {
+    if (mainMenuResult != kMainMenuRunning) return;
+    if (protocol::Connection().enterGame)
+        mainMenuResult = kMainMenuEnteredGame;
+    else if (ConnectionLost() || GameWindowClosed() || platform::TerminationRequested())
+        mainMenuResult = kMainMenuCancelled;
+}
+
+void TakePendingScreenshot() {
+    FrameTiming& timing = Frames();
+    if (timing.screenshotsPending <= 0) return;
+    if (g_client.drivers.display.screenshot != nullptr) g_client.drivers.display.screenshot();
+    ui::ShowStatusLine(kScreenshotRecorded);
+    --timing.screenshotsPending;
+}
+
+}  // namespace
+
+int& MainMenuResult() { return mainMenuResult; }
+bool InGame() { return inGame; }
+
+bool ConnectionLost() { return !g_client.connected; }
+
+bool GameWindowClosed() { return g_client.mainWindow != nullptr && !platform::IsWindow(g_client.mainWindow); }
+
+int MainMenuLoop() {
+    uint32_t lastAnnouncement = protocol::WaitNowMs();
+    uint32_t lastKeepAlive = lastAnnouncement;
+    mainMenuResult = kMainMenuRunning;
+    protocol::WaitSleepMs(kMenuStartPauseMs);
+    protocol::AnnounceMainMenu();
+    const bool udpDisabled = ReadConfigNumber(protocol::kSocketsSection, protocol::kDisableUdpKey, 0) == 1;
+
+    LogStep("Enabling lightblending...");
+    if (g_client.drivers.display.lbEnable != nullptr) g_client.drivers.display.lbEnable(kLightWidth, kLightHeight);
+
+    LogStep("Initializing main menu...");
+    FrameTiming& timing = Frames();
+    timing.factor = 1.0f;
+    LogStep("Main menu looping.");
+
+    while (mainMenuResult == kMainMenuRunning) {
+        const double frameStart = FrameNowMs();
+        PumpMessages();
+        protocol::WaitSleepMs(kMenuFramePauseMs);
+        CheckMenuWaysOut();
+
+        DrawMenuPictures();
+        KeyboardPass();
+        ui::PointerPass();
+        ui::AnimationPass(FrameSeconds(timing.factor));
+        if (mainMenuResult != kMainMenuRunning) break;
+
+        ui::DrawPass();
+        if (mainMenuResult != kMainMenuRunning) break;
+
+        if (g_client.drivers.audio.playAudioMidi != nullptr) g_client.drivers.audio.playAudioMidi(kMainMenuMusic);
+        FadeMusic(timing.factor);
+
+        const protocol::ConnectionState& connection = protocol::Connection();
+        uint32_t now = protocol::WaitNowMs();
+        if (Elapsed(now, lastAnnouncement) > kDatagramAnnounceMs && !udpDisabled &&
+            !connection.datagramPortAcknowledged) {
+            protocol::SendPacket(protocol::kDatagramPortChannel, sizeof connection.datagramPort, connection.datagramPort);
+            lastAnnouncement = now;
+        }
+        if (Elapsed(now, lastKeepAlive) > kKeepAliveMs) {
+            protocol::SendKeepAlive();
+            lastKeepAlive = now;
+        }
+        if (mainMenuResult == kMainMenuRunning) Present();
+        timing.factor = MenuFrameFactor(FrameNowMs() - frameStart);
+    }
+
+    if (g_client.drivers.audio.stopAudioMidi != nullptr) g_client.drivers.audio.stopAudioMidi();
+    ClearView();
+    Present();
+    ClearView();
+    if (g_client.drivers.display.eliminate != nullptr)
+        g_client.drivers.display.eliminate(kMenuPictureGroup, kMenuBackgroundPicture);
+    return mainMenuResult;
+}
+
+void GameLoop() {
+    if (g_client.drivers.audio.playAudioWave != nullptr)
+        g_client.drivers.audio.playAudioWave(kGameStartSound, 0.0f, 0.0f, 0.0f);
+    ClearView();
+    inGame = true;
+    // From here on packets leave together in the service pass of each pump.
+    if (g_client.drivers.comm.commConfig != nullptr) g_client.drivers.comm.commConfig(drivers::kCommConfigHoldOn, 0);
+    if (g_client.quit) return;
+
+    FrameTiming& timing = Frames();
+    while (g_client.connected) {
+        timing.screenShake = CountDown(timing.screenShake, timing.factor);
+        const double frameStart = FrameNowMs();
+
+        // Section 1: the pointer, keys and typed text through the window system, then its animations.
+        ui::PointerPass();
+        KeyboardPass();
+        ui::AnimationPass(FrameSeconds(timing.factor));
+
+        // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
+        if (g_client.drivers.display.eliminate != nullptr)
+            g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
+        ui::DrawPass();
+        ui::DrawStatusLines();
+
+        // Section 7.
+        TakePendingScreenshot();
+
+        Present();
+        FadeMusic(timing.factor);
+        if (g_client.display.clearView == 1) ClearView();
+        std::rand();
+
+        PumpMessages();
+        AdvancePulse(&timing);
+
+        const double frameMs = FrameNowMs() - frameStart;
+        CountFrame(&timing, frameMs);
+        timing.factor = GameFrameFactor(frameMs, timing.factor, timing.speedMultiplier, timing.screenshotsPending > 0);
+        timing.interfaceCountdown = CountDown(timing.interfaceCountdown, timing.factor);
+
+        // Closing the game window or stopping the process is the player leaving, not a lost connection.
+        if (GameWindowClosed() || platform::TerminationRequested()) g_client.quit = true;
+        if (g_client.quit) break;
+    }
+}
+
+void InstallLoops() {
+    platform::InstallTerminationHandlers();
+    SessionSteps& steps = SessionStepSlots();
+    steps.mainMenuLoop = MainMenuLoop;
+    steps.gameLoop = GameLoop;
+}
+
+}  // namespace client
