@@ -73,5 +73,6 @@ echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
 cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
 echo "run-demo: what the client sent to the test peer ($demo/testserver.log):"
 if [ -s "$demo/testserver.log" ]; then sed 's/^/  /' "$demo/testserver.log"; else echo "  (nothing)"; fi
-echo "run-demo: the client connects and synchronises with the test peer; the main menu loop, the login"
-echo "          screens and the game loop are not built yet, so today it ends at \"Login canceled. Goodbye.\"."
+echo "run-demo: the client connects, synchronises and waits in its main menu, announcing itself and"
+echo "          sending keep-alives; the login screens are not built yet, so it leaves the menu only"
+echo "          when asked to stop, with \"Login canceled. Goodbye.\"."
