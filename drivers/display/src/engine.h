@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drivers/display_driver.h"
+#include "drivers/screen_placement.h"
 #include "pixel_format.h"
 #include "pixel_view.h"
 #include "platform/window.h"
@@ -72,11 +73,9 @@ bool OpenPresentation(Engine& engine);
 bool OpenPresentationTexture(Engine& engine);
 void ClosePresentation(Engine& engine);
 bool Present(Engine& engine);
-// Where the back buffer lands in a window of this size: whole steps when it fits at least once,
-// else shrunk to fit; centred. Output rectangle x, y, w, h.
-struct ScaledRect {
-    int32_t x, y, w, h;
-};
+// Where the back buffer lands in a window of this size (the rule the input driver maps the pointer
+// back through).
+using ScaledRect = drivers::ScreenPlacement;
 ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t windowWidth, int32_t windowHeight);
 
 // Zoom of the game view (viewport.cpp).

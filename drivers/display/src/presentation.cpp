@@ -24,24 +24,7 @@ Uint32 TextureFormatOf(PixelKind kind) {
 }  // namespace
 
 ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t windowWidth, int32_t windowHeight) {
-    if (bufferWidth <= 0 || bufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
-    const int32_t steps = std::min(windowWidth / bufferWidth, windowHeight / bufferHeight);
-    int32_t w, h;
-    if (steps >= 1) {
-        w = bufferWidth * steps;
-        h = bufferHeight * steps;
-    } else {
-        // Shrinking: keep the aspect, fit the tighter side.
-        const int64_t byWidth = static_cast<int64_t>(bufferHeight) * windowWidth / bufferWidth;
-        if (byWidth <= windowHeight) {
-            w = windowWidth;
-            h = static_cast<int32_t>(std::max<int64_t>(byWidth, 1));
-        } else {
-            h = windowHeight;
-            w = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(bufferWidth) * windowHeight / bufferHeight, 1));
-        }
-    }
-    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+    return drivers::PlaceScreenInWindow(bufferWidth, bufferHeight, windowWidth, windowHeight);
 }
 
 bool OpenPresentation(Engine& engine) {

@@ -7,24 +7,8 @@
 namespace input {
 
 ScreenRect ScreenRectInWindow(int32_t screenWidth, int32_t screenHeight, int32_t windowWidth, int32_t windowHeight) {
-    if (screenWidth <= 0 || screenHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
-        return {0, 0, screenWidth, screenHeight};
-    const int32_t steps = std::min(windowWidth / screenWidth, windowHeight / screenHeight);
-    int32_t w, h;
-    if (steps >= 1) {
-        w = screenWidth * steps;
-        h = screenHeight * steps;
-    } else {
-        const int64_t byWidth = static_cast<int64_t>(screenHeight) * windowWidth / screenWidth;
-        if (byWidth <= windowHeight) {
-            w = windowWidth;
-            h = static_cast<int32_t>(std::max<int64_t>(byWidth, 1));
-        } else {
-            h = windowHeight;
-            w = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(screenWidth) * windowHeight / screenHeight, 1));
-        }
-    }
-    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+    if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, screenWidth, screenHeight};
+    return drivers::PlaceScreenInWindow(screenWidth, screenHeight, windowWidth, windowHeight);
 }
 
 namespace {

@@ -1,17 +1,17 @@
-// Where the 640 x 480 game screen lies in the game window, as the display driver presents it:
-// whole steps when the window holds the screen at least once, else shrunk to fit keeping the
-// aspect; centred. The display driver keeps this rule to itself, so it is repeated here; the two
-// must agree, or the pointer lands beside what the player sees.
+// The pointer in game-screen coordinates: window pixels map back through the placement the display
+// driver presents the screen with (drivers/screen_placement.h).
 #pragma once
 
 #include <cstdint>
 
+#include "drivers/screen_placement.h"
+
 namespace input {
 
-struct ScreenRect {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-};
+using ScreenRect = drivers::ScreenPlacement;
 
+// The display's placement; a window of no size keeps the screen unscaled at its corner, so the
+// pointer maps one to one instead of everything landing on pixel 0.
 ScreenRect ScreenRectInWindow(int32_t screenWidth, int32_t screenHeight, int32_t windowWidth, int32_t windowHeight);
 
 // Window pixel to game-screen pixel, limited to the screen (a pointer over the border bars stops at
