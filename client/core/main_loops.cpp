@@ -25,6 +25,7 @@ namespace {
 
 int mainMenuResult = kMainMenuRunning;
 bool inGame = false;
+LoopHooks loopHooks;
 
 uint32_t Elapsed(uint32_t now, uint32_t since) {
     // Absolute difference: a tick counter that wrapped or stepped back still ends the interval.
@@ -82,6 +83,7 @@ void TakePendingScreenshot() {
 }  // namespace
 
 int& MainMenuResult() { return mainMenuResult; }
+LoopHooks& LoopHookSlots() { return loopHooks; }
 bool InGame() { return inGame; }
 
 bool ConnectionLost() { return !g_client.connected; }
@@ -100,6 +102,7 @@ int MainMenuLoop() {
     if (g_client.drivers.display.lbEnable != nullptr) g_client.drivers.display.lbEnable(kLightWidth, kLightHeight);
 
     LogStep("Initializing main menu...");
+    if (loopHooks.openLoginScreens != nullptr) loopHooks.openLoginScreens();
     FrameTiming& timing = Frames();
     timing.factor = 1.0f;
     LogStep("Main menu looping.");
@@ -111,7 +114,12 @@ int MainMenuLoop() {
         CheckMenuWaysOut();
 
         DrawMenuPictures();
+        // The menu's key hook sees the keys of this frame only; the language-file editor, which it
+        // may open, runs its own frames without it.
+        ui::KeyHooks& keyHooks = ui::KeyHooksFor();
+        keyHooks.gameKeyDown = loopHooks.mainMenuKeyDown;
         KeyboardPass();
+        keyHooks.gameKeyDown = nullptr;
         ui::PointerPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
         if (mainMenuResult != kMainMenuRunning) break;
@@ -151,6 +159,10 @@ void GameLoop() {
         g_client.drivers.audio.playAudioWave(kGameStartSound, 0.0f, 0.0f, 0.0f);
     ClearView();
     inGame = true;
+    ui::KeyHooks& keyHooks = ui::KeyHooksFor();
+    keyHooks.gameKeyDown = loopHooks.gameKeyDown;
+    keyHooks.gameKeyUp = loopHooks.gameKeyUp;
+    keyHooks.gameText = loopHooks.gameText;
     // From here on packets leave together in the service pass of each pump.
     if (g_client.drivers.comm.commConfig != nullptr) g_client.drivers.comm.commConfig(drivers::kCommConfigHoldOn, 0);
     if (g_client.quit) return;
@@ -191,6 +203,7 @@ void GameLoop() {
         if (GameWindowClosed() || platform::TerminationRequested()) g_client.quit = true;
         if (g_client.quit) break;
     }
+    keyHooks = ui::KeyHooks{keyHooks.dialogKeyDown, keyHooks.dialogKeyUp, keyHooks.dialogText};
 }
 
 void InstallLoops() {

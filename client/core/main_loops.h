@@ -36,6 +36,18 @@ inline constexpr uint32_t kKeepAliveMs = 4000;
 
 inline constexpr const char* kScreenshotRecorded = "Screenshot recorded into \\sshots\\ directory";
 
+// What other parts of the client plug into the loops. The main menu opens the first login window
+// when it starts, and each loop hands the keys that no window took to its own key hook, installed
+// only while the loop's keyboard pass runs.
+struct LoopHooks {
+    void (*openLoginScreens)() = nullptr;
+    void (*mainMenuKeyDown)(int32_t scan) = nullptr;
+    void (*gameKeyDown)(int32_t scan) = nullptr;
+    void (*gameKeyUp)(int32_t scan) = nullptr;
+    void (*gameText)(char16_t character) = nullptr;
+};
+LoopHooks& LoopHookSlots();
+
 // The result the login screens set: kMainMenuCancelled, or kMainMenuEnteredGame.
 int& MainMenuResult();
 // True from the game loop's set-up on.
