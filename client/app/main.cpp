@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/crash_report.h"
+#include "core/key_hooks.h"
 #include "core/main_loops.h"
 #include "core/startup.h"
 #include "data/game_data.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
+    client::InstallKeyHooks(nullptr);
     // The launch token is the whole command line; a shell may have split it into arguments.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -126,6 +126,8 @@ int MainMenuLoop() {
 
         ui::DrawPass();
         if (mainMenuResult != kMainMenuRunning) break;
+        // The screenshot key works on the login screens too: the picture is the frame just drawn.
+        TakePendingScreenshot();
 
         if (g_client.drivers.audio.playAudioMidi != nullptr) g_client.drivers.audio.playAudioMidi(kMainMenuMusic);
         FadeMusic(timing.factor);
