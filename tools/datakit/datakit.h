@@ -10,6 +10,7 @@ namespace datakit {
 struct DemoPaths {
     std::string installation;  // the game directory the client runs in
     std::string patchTree;     // the folder an HTTP server serves to the updater
+    std::string peerAccounts;  // the test peer's accounts file; empty when none is asked for
 };
 
 struct DemoWriter {

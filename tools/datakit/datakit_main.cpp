@@ -1,4 +1,5 @@
-// datakit INSTALLATION-DIR PATCH-TREE-DIR: writes the demo installation and its patch-server tree.
+// datakit INSTALLATION-DIR PATCH-TREE-DIR [PEER-ACCOUNTS-FILE]: writes the demo installation and its
+// patch-server tree, and when asked the accounts file the game-server test peer starts from.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -21,12 +22,14 @@ void RegisterWriter(const DemoWriter& writer) { Writers().push_back(writer); }
 }  // namespace datakit
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: datakit INSTALLATION-DIR PATCH-TREE-DIR\n"
-                             "Writes the demo installation and the patch-server tree it is served from.\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: datakit INSTALLATION-DIR PATCH-TREE-DIR [PEER-ACCOUNTS-FILE]\n"
+                             "Writes the demo installation and the patch-server tree it is served from; with a\n"
+                             "third argument also the accounts file of the game-server test peer (the demo\n"
+                             "account, no characters yet).\n");
         return 2;
     }
-    datakit::DemoPaths paths{argv[1], argv[2]};
+    datakit::DemoPaths paths{argv[1], argv[2], argc == 4 ? argv[3] : ""};
     for (const std::string& folder : {paths.installation, paths.patchTree}) {
         if (!platform::MakeDirectories(folder)) {
             std::fprintf(stderr, "datakit: cannot create %s\n", folder.c_str());

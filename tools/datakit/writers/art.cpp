@@ -10,12 +10,19 @@
 
 #include "art/archive_edit.h"
 #include "art/art_layout.h"
-#include "art/pc1_picture.h"
 #include "art/sprite_archive.h"
+#include "canvas.h"
 #include "datakit.h"
 #include "platform/paths.h"
 
 namespace {
+
+using datakit::Canvas;
+using datakit::Colour;
+using datakit::Grain;
+using datakit::Mix;
+using datakit::SavePicture;
+using datakit::Scale;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -32,83 +39,6 @@ constexpr int kDirections = 8;
 constexpr int kMenuGroup = 0, kPanelPicture = 85, kBackgroundPicture = 86, kTitlePicture = 87;
 constexpr int kFloorGroup = 1, kVoidFloor = 486;
 constexpr int kItemGroup = 5;
-
-struct Colour {
-    double r, g, b;
-};
-
-Colour Mix(Colour a, Colour b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Colour Scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-
-// A small hash for texture grain that is the same on every run.
-double Grain(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
-}
-
-// An RGBA drawing surface; shapes paint opaque pixels, everything else stays transparent.
-struct Canvas {
-    int width, height;
-    art::RgbaImage image;
-
-    Canvas(int w, int h) : width(w), height(h) {
-        image.width = w;
-        image.height = h;
-        image.rgba.assign(size_t(w) * h * 4, 0);
-    }
-    void Put(int x, int y, Colour c) {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        uint8_t* at = &image.rgba[(size_t(y) * width + x) * 4];
-        at[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0, 255.0));
-        at[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0, 255.0));
-        at[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0, 255.0));
-        at[3] = 255;
-    }
-    // Filled ellipse lit from the upper left: `light` at the lit edge, `shade` at the far one.
-    void Ball(double cx, double cy, double rx, double ry, Colour light, Colour shade) {
-        for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
-            for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
-                const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-                if (dx * dx + dy * dy > 1.0) continue;
-                Put(x, y, Mix(light, shade, 0.5 + 0.45 * (dx + dy) / 1.41));
-            }
-    }
-    void Rect(int x0, int y0, int w, int h, Colour top, Colour bottom) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) Put(x, y, Mix(top, bottom, h > 1 ? double(y - y0) / (h - 1) : 0));
-    }
-    void Line(double x0, double y0, double x1, double y1, double thickness, Colour c) {
-        const double length = std::max(1.0, std::hypot(x1 - x0, y1 - y0));
-        for (double s = 0; s <= length; s += 0.5)
-            for (double t = -thickness / 2; t <= thickness / 2; t += 0.5)
-                Put(int(x0 + (x1 - x0) * s / length - t * (y1 - y0) / length),
-                    int(y0 + (y1 - y0) * s / length + t * (x1 - x0) / length), c);
-    }
-    art::PixelImage Pixels() const { return art::ToPixels(image); }
-};
-
-std::string PicturePath(const std::string& installation, int group, int number) {
-    char relative[64];
-    std::snprintf(relative, sizeof relative, art::kPicturePathFormat, group, number, "PC1");
-    return platform::NativePathIn(installation, relative);
-}
-
-bool SavePicture(const std::string& installation, int group, int number, const Canvas& canvas, const char* what,
-                 std::string* error) {
-    const std::string path = PicturePath(installation, group, number);
-    if (!platform::MakeDirectories(path.substr(0, path.rfind('/')))) {
-        *error = "cannot create the folder of " + path;
-        return false;
-    }
-    if (!art::WritePc1File(path, canvas.Pixels(), error)) return false;
-    std::printf("datakit:   picture %d/%d, %s (%d x %d)\n", group, number, what, canvas.width, canvas.height);
-    return true;
-}
 
 // ---- Main menu, panel ----------------------------------------------------------------------------
 
@@ -137,17 +67,6 @@ Canvas DrawBackground() {
     return c;
 }
 
-// Block letters on a 5 x 7 grid, each row a bit pattern with the left column in bit 4.
-struct Glyph {
-    char letter;
-    uint8_t rows[7];
-};
-constexpr Glyph kGlyphs[] = {
-    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
-    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
-};
-
 Canvas DrawTitle() {
     Canvas c(kTitleWidth, kTitleHeight);
     // A banner with a bronze frame, transparent around it.
@@ -156,19 +75,18 @@ Canvas DrawTitle() {
     const char* word = "QUORIN";
     constexpr int kCell = 7, kAdvance = 6 * kCell;
     const int left = (kTitleWidth - (6 * kAdvance - kCell)) / 2, top = (kTitleHeight - 7 * kCell) / 2;
-    for (int i = 0; word[i] != '\0'; ++i)
-        for (const Glyph& glyph : kGlyphs) {
-            if (glyph.letter != word[i]) continue;
-            for (int row = 0; row < 7; ++row)
-                for (int column = 0; column < 5; ++column) {
-                    if ((glyph.rows[row] >> (4 - column) & 1) == 0) continue;
-                    const int x0 = left + i * kAdvance + column * kCell, y0 = top + row * kCell;
-                    // Gold running from pale at the top of the word to deep at its foot.
-                    c.Rect(x0 + 1, y0 + 1, kCell, kCell, {30, 10, 0}, {30, 10, 0});  // drop shadow
-                    c.Rect(x0, y0, kCell - 1, kCell - 1, Mix({255, 236, 150}, {200, 130, 20}, row / 6.0),
-                           Mix({255, 236, 150}, {170, 100, 10}, (row + 1) / 7.0));
-                }
-        }
+    for (int i = 0; word[i] != '\0'; ++i) {
+        const uint8_t* rows = datakit::GlyphRows(word[i]);
+        for (int row = 0; row < datakit::kGlyphRows; ++row)
+            for (int column = 0; column < datakit::kGlyphColumns; ++column) {
+                if ((rows[row] >> (datakit::kGlyphColumns - 1 - column) & 1) == 0) continue;
+                const int x0 = left + i * kAdvance + column * kCell, y0 = top + row * kCell;
+                // Gold running from pale at the top of the word to deep at its foot.
+                c.Rect(x0 + 1, y0 + 1, kCell, kCell, {30, 10, 0}, {30, 10, 0});  // drop shadow
+                c.Rect(x0, y0, kCell - 1, kCell - 1, Mix({255, 236, 150}, {200, 130, 20}, row / 6.0),
+                       Mix({255, 236, 150}, {170, 100, 10}, (row + 1) / 7.0));
+            }
+    }
     return c;
 }
 
