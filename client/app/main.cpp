@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "interface/interface_setup.h"
+#include "language_editor/language_editor.h"
 #include "protocol/protocol_setup.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
-    client::InstallKeyHooks(nullptr);
+    // The screenshot key in both loops, and the hidden language-file editor the main menu opens.
+    client::InstallKeyHooks(language_editor::RunLanguageEditor);
     // The launch token is the whole command line; a shell may have split it into arguments.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
