@@ -7,6 +7,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "core/message_pump.h"
+#include "core/player_position.h"
 #include "core/startup.h"
 #include "core/step_log.h"
 #include "interface/desktop_frame.h"
@@ -170,6 +171,9 @@ void GameLoop() {
     if (g_client.quit) return;
 
     FrameTiming& timing = Frames();
+    // Until the world takes over, the player stands where the character login placed them.
+    PlacePlayerAtLoginStart();
+    uint32_t lastReports = protocol::WaitNowMs();
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
@@ -192,6 +196,12 @@ void GameLoop() {
         FadeMusic(timing.factor);
         if (g_client.display.clearView == 1) ClearView();
         std::rand();
+        // The periodic reports; the ground report joins the position report once the map is loaded.
+        const uint32_t reportNow = protocol::WaitNowMs();
+        if (Elapsed(reportNow, lastReports) > kPeriodicReportMs) {
+            SendPositionReport(ThePlayerPosition());
+            lastReports = reportNow;
+        }
 
         PumpMessages();
         AdvancePulse(&timing);
