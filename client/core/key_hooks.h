@@ -18,8 +18,8 @@ inline constexpr int32_t kScanRightShiftKey = 54;
 inline constexpr int32_t kSingleScreenshot = 1;
 inline constexpr int32_t kScreenshotBurst = 20;
 
-// The main menu's title picture, released while the editor covers the screen (it is loaded again
-// when the menu draws it next).
+// A picture of the menu's that the editor does not show: released to make room while the editor
+// covers the screen (pictures are loaded again when next drawn).
 inline constexpr int32_t kEditorReleasedGroup = 8;
 inline constexpr int32_t kEditorReleasedPicture = 250;
 
