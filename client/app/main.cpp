@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "interface/interface_setup.h"
 #include "language_editor/language_editor.h"
+#include "login/login_window.h"
 #include "protocol/protocol_setup.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
+    // The login and character screens the main menu opens and the server's character list brings back.
+    login::InstallLoginScreens();
     // The screenshot key in both loops, and the hidden language-file editor the main menu opens.
     client::InstallKeyHooks(language_editor::RunLanguageEditor);
     // The launch token is the whole command line; a shell may have split it into arguments.

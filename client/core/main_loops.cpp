@@ -64,12 +64,14 @@ void DrawMenuPictures() {
          drivers::kBlitKeyed, 0);
 }
 
-// What ends the main menu besides the login screens: nothing is left to log in with or to show.
+// What ends the main menu besides the login screens: nothing is left to show, or the process was
+// asked to stop. A lost connection does not end it: the menu stays with the notice that says so
+// until the player leaves through Cancel.
 void CheckMenuWaysOut() {
     if (mainMenuResult != kMainMenuRunning) return;
     if (protocol::Connection().enterGame)
         mainMenuResult = kMainMenuEnteredGame;
-    else if (ConnectionLost() || GameWindowClosed() || platform::TerminationRequested())
+    else if (GameWindowClosed() || platform::TerminationRequested())
         mainMenuResult = kMainMenuCancelled;
 }
 

@@ -48,6 +48,8 @@ int32_t WaitForResult(const int32_t& result, const char* timeoutNotice) {
     for (;;) {
         client::PumpMessages();
         if (result != 0) return result;
+        // No answer can come over a closed connection; its own notice has told the player.
+        if (!client::g_client.connected) return 0;
         if (WaitNowMs() - start >= kRequestTimeoutMs) break;
         WaitSleepMs(kRequestPauseMs);
     }

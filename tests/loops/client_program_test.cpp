@@ -1,6 +1,7 @@
 // The real client program on the demo installation against the test-peer program: it connects,
 // reaches its main menu, and leaves it through "Login canceled. Goodbye." when asked to stop by a
-// signal or when the server goes away, with the main menu's packets in the peer's log.
+// signal, also after the server went away (which keeps the menu up with its notice until then),
+// with the main menu's packets in the peer's log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +34,20 @@ while [ $i -lt 600 ]; do
   i=$((i + 1))
 done
 cp errors.txt reached.txt 2>/dev/null
-if [ "$way" = terminate ]; then kill -TERM $child; else kill -TERM $peer; fi
+if [ "$way" = terminate ]; then kill -TERM $child; else
+  kill -TERM $peer
+  # A lost connection keeps the login screens up with its notice until the player leaves; here the
+  # stop request is the player leaving.
+  i=0
+  while [ $i -lt 600 ]; do
+    grep -q "Notice: You have lost connection to the game server." "$QUORIN_CHILD_STDERR" 2>/dev/null && break
+    kill -0 $child 2>/dev/null || break
+    sleep 0.05
+    i=$((i + 1))
+  done
+  kill -0 $child 2>/dev/null && echo stayed > stayed.txt
+  kill -TERM $child
+fi
 wait $child
 status=$?
 kill -TERM $peer 2>/dev/null
@@ -92,6 +106,7 @@ TEST_P(ClientProgram, LeavesTheMainMenuThroughLoginCanceled) {
     uint16_t port = StartPeer();
     ASSERT_NE(port, 0) << "the peer did not start";
     fs::remove(Installation() / "errors.txt");
+    fs::remove(Installation() / "stayed.txt");
 
     ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (scratch_.Path() / "config").string());
     ScopedEnvironment answers("QUORIN_ANSWERS", "I Agree,No");
@@ -114,6 +129,10 @@ TEST_P(ClientProgram, LeavesTheMainMenuThroughLoginCanceled) {
     EXPECT_EQ(client_test::ReadFile(Installation() / "errors.txt"), "Debug: Login canceled. Goodbye.\n") << run.errors;
     const std::string log = client_test::ReadFile(peerLog_);
     EXPECT_NE(log.find("channel 41 (0 bytes)"), std::string::npos) << log;
+    if (way == std::string("server-gone")) {
+        EXPECT_EQ(client_test::ReadFile(Installation() / "stayed.txt"), "stayed\n")
+            << "the menu stays up after the loss, showing its notice" << run.errors;
+    }
     // Neither way out is a lost game: no box about a lost connection.
     EXPECT_EQ(run.errors.find("Connection to the game server has been lost."), std::string::npos) << run.errors;
 }

@@ -253,7 +253,7 @@ TEST_F(MainMenuLoop, DrawsBackgroundAndTitleEveryFrameAndPresentsWhileRunning) {
     EXPECT_EQ(calls.back().values, (std::vector<int64_t>{0, 86}));
 }
 
-enum class WayOut { Termination, LostConnection, WindowClosed, LoginScreens, CharacterEntered };
+enum class WayOut { Termination, WindowClosed, LoginScreens, CharacterEntered };
 
 struct WayOutCase {
     const char* name;
@@ -279,14 +279,12 @@ TEST_P(MainMenuWayOut, EndsTheLoopWithItsResult) {
         ASSERT_NE(window_, nullptr);
         client::g_client.mainWindow = window_;
     }
-    testserver::TestPeer* peer = peer_;
     platform::WindowHandle window = window_;
     int frames = 0;
     int result = Run([&](uint32_t) {
         if (++frames != 3) return;
         switch (c.way) {
             case WayOut::Termination: platform::RequestTermination(); break;
-            case WayOut::LostConnection: testserver::DisconnectClients(peer); break;
             case WayOut::WindowClosed: platform::PostMessageWide(window, platform::kMsgClose, 0, 0); break;
             case WayOut::LoginScreens: client::MainMenuResult() = client::kMainMenuCancelled; break;
             case WayOut::CharacterEntered: protocol::Connection().enterGame = true; break;
@@ -302,18 +300,37 @@ TEST_P(MainMenuWayOut, EndsTheLoopWithItsResult) {
     if (c.way == WayOut::WindowClosed) {
         EXPECT_FALSE(platform::IsWindow(window_));
     }
-    if (c.way == WayOut::LostConnection) {
-        EXPECT_FALSE(client::g_client.connected);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Loop, MainMenuWayOut,
     testing::Values(WayOutCase{"Termination", WayOut::Termination, client::kMainMenuCancelled},
-                    WayOutCase{"LostConnection", WayOut::LostConnection, client::kMainMenuCancelled},
                     WayOutCase{"WindowClosed", WayOut::WindowClosed, client::kMainMenuCancelled},
                     WayOutCase{"LoginScreens", WayOut::LoginScreens, client::kMainMenuCancelled},
                     WayOutCase{"CharacterEntered", WayOut::CharacterEntered, client::kMainMenuEnteredGame}),
     [](const testing::TestParamInfo<WayOutCase>& info) { return std::string(info.param.name); });
+
+// A lost connection leaves the player on the login screens with the notice that says so: the menu
+// keeps running (and drawing) until the player leaves through them.
+TEST_F(MainMenuLoop, ALostConnectionKeepsTheMenuUntilThePlayerLeaves) {
+    Connected();
+    testserver::TestPeer* peer = peer_;
+    int frames = 0;
+    bool stillConnectedAtLoss = false;
+    int result = Run([&](uint32_t) {
+        ++frames;
+        if (frames == 3) {
+            stillConnectedAtLoss = client::g_client.connected;
+            testserver::DisconnectClients(peer);
+        }
+        if (frames == 30) client::MainMenuResult() = client::kMainMenuCancelled;
+    });
+    EXPECT_TRUE(stillConnectedAtLoss);
+    EXPECT_FALSE(client::g_client.connected);
+    EXPECT_EQ(result, client::kMainMenuCancelled);
+    // Thirty presented frames, and the present after the loop.
+    EXPECT_EQ(frames, 31) << "the frames after the loss were presented as before";
+    EXPECT_EQ(Count("UpdateViewport"), 30u + 1u);
+}
 
 }  // namespace
