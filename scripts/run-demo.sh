@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the suite (release) and runs its main job on the demo installation: the game-server test
-# peer starts on a free loopback port, datakit writes the demo content and a patch-server tree whose
-# launch token names that peer, a loopback HTTP server serves the tree, and the updater `game`
-# patches the game directory and starts the client, as a player's "Play" would. Without a display
-# everything runs headless and every box and dialog is answered by its default button.
+# peer starts on a free loopback port with the demo account, datakit writes the demo content and a
+# patch-server tree whose launch token names that peer, a loopback HTTP server serves the tree, and
+# the updater `game` patches the game directory and starts the client, as a player's "Play" would.
+#
+# With a display the player logs in with the printed account, creates a character, chooses it and
+# enters the game. Without one (or with QUORIN_HEADLESS=1) everything runs headless: every box and
+# dialog takes its default button, and an input script plays the same way in, taking a screenshot
+# (PNG) at each screen. At the end the script lists the screenshots, the client's last step and
+# what the client sent to the test peer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,16 +21,37 @@ demo=$PWD/build/release/demo
 rm -rf "$demo"
 mkdir -p "$demo"
 
-# Both servers are stopped when this script ends.
+# The demo's own per-user folder (per-user store, machine copy of quorin.ini, diagnostics), so a
+# player's own settings are never touched.
+export QUORIN_CONFIG_HOME=$demo/config
+
+headless=0
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QUORIN_HEADLESS:-0}" = 1 ]; then headless=1; fi
+
+# Both servers are stopped when this script ends; so is a client this script started and still
+# running (by its process id).
 server_pid=
 peer_pid=
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; true' EXIT
+client_pid=
+cleanup() {
+  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
+  true
+}
+trap cleanup EXIT
 
-# The game-server test peer on a free loopback port, logging what the client sends.
-"$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --log "$demo/testserver.log" \
-  >"$demo/testserver.out" 2>&1 &
+accounts=$demo/testserver-accounts.txt
+peer_log=$demo/testserver.log
+
+# The game-server test peer on a free loopback port, with the demo account, logging what the client
+# sends. It reads its accounts when it starts, so datakit writes that file first (the content
+# follows once the peer's port is known: its launch token names it).
+"$game_dir/datakit" --peer-accounts "$accounts"
+"$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
+  --log "$peer_log" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
-for _ in $(seq 1 50); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
 peer_port=$(cat "$demo/testserver.port")
 echo "run-demo: game-server test peer at 127.0.0.1:$peer_port"
@@ -44,35 +70,122 @@ done
 [ -n "$server_pid" ] || { echo "run-demo: could not start the patch server"; exit 1; }
 echo "run-demo: patch server at http://127.0.0.1:$port/ serving $demo/patch-tree"
 
+# Sets [section] key=value in a profile file, keeping every other line.
+set_profile_key() {
+  local file=$1 section=$2 key=$3 value=$4
+  touch "$file"
+  awk -v section="$section" -v key="$key" -v value="$value" '
+    function flush() { if (inside && !done) { print key "=" value; done = 1 } }
+    /^[ \t]*\[/ {
+      flush()
+      name = $0; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
+      inside = tolower(name) == tolower(section); seen = seen || inside
+      print; next
+    }
+    inside && !done {
+      k = $0; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
+      if (tolower(k) == tolower(key)) { print key "=" value; done = 1; next }
+    }
+    { print }
+    END { flush(); if (!seen) { print ""; print "[" section "]"; print key "=" value } }
+  ' "$file" >"$file.new" && mv "$file.new" "$file"
+}
+
+# Screenshots: the display driver writes them into SShots of the game directory (a missing folder
+# means "keep none") and, with [Display] ScreenShotPNG=1 in the game directory's quorin.ini, a PNG
+# copy beside each.
+mkdir -p "$game_dir/SShots"
+set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
+started_marker=$demo/started
+touch "$started_marker"
+
+account_name=$(awk '$1 == "account" { print $2; exit }' "$accounts")
+account_password=$(awk '$1 == "account" { print $3; exit }' "$accounts")
+character_name=rowan
+character_password=ember7
+
+echo
+echo "  +--------------------------------------------------------------+"
+printf "  |  Demo account:  %-15s  password:  %-15s |\n" "$account_name" "$account_password"
+echo "  +--------------------------------------------------------------+"
+echo
+
 mode=()
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QUORIN_HEADLESS:-0}" = 1 ]; then
+script_end_ms=0
+if [ "$headless" = 1 ]; then
   export QUORIN_HEADLESS=1
   # No sound card either: the audio drivers play to their null devices.
   export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   mode=(--headless --play)
-  echo "run-demo: no display: the updater runs headless and then starts the client"
+  # The way in without a player: logs in with the demo account, creates the character
+  # "$character_name", chooses it and enters the game, F2 at each screen, then closes the window.
+  ./scripts/demo-input.sh "$account_name" "$account_password" "$character_name" "$character_password" \
+    >"$demo/demo-input.txt"
+  export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt
+  script_end_ms=$(awk '/^[0-9]/ { last = $1 } END { print last + 0 }' "$demo/demo-input.txt")
+  echo "run-demo: no display: the updater runs headless and then starts the client, which plays"
+  echo "          $demo/demo-input.txt: it waits 8 s for the main menu (the client connects and"
+  echo "          synchronises first), logs in, creates the character \"$character_name\", enters the game"
+  echo "          and closes the window after $((script_end_ms / 1000)) s, taking a screenshot (F2) at each screen."
+else
+  echo "run-demo: in the client's main menu, log in with the account above (Tab or a click moves to the"
+  echo "          password), press \"New Character\", create one, choose it, give its password and \"Log In\"."
+  echo "          F2 takes a screenshot on every screen. Close the window to end the demo."
 fi
+
+# Client processes that were already running before the updater starts ours: never touched.
+existing_clients=" $( (pgrep -x Quorin_Client || true) | tr "\n" " ") "
 "$game_dir/game" "${mode[@]}" --patch-server "http://127.0.0.1:$port/" --directory "$game_dir"
 
-# The client runs on its own once started. Headless, it is given a while in its main menu and then
-# asked to stop, as a player closing it would; with a display the player closes it.
-client_running() { pgrep -x Quorin_Client >/dev/null; }
-if [ -n "${QUORIN_HEADLESS:-}" ]; then
-  for _ in $(seq 1 50); do client_running || break; sleep 0.2; done
-  if client_running; then
-    echo "run-demo: the client has run for 10 s headless; asking it to stop"
-    pkill -TERM -x Quorin_Client || true
-    for _ in $(seq 1 100); do client_running || break; sleep 0.2; done
-    pkill -KILL -x Quorin_Client 2>/dev/null && echo "run-demo: the client did not stop; ended it" || true
+# The client the updater started: the new process of this game directory's Quorin_Client.
+find_client() {
+  local pid
+  for pid in $(pgrep -x Quorin_Client || true); do
+    case $existing_clients in *" $pid "*) continue ;; esac
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$game_dir/Quorin_Client" ] && { echo "$pid"; return; }
+  done
+}
+for _ in $(seq 1 100); do
+  client_pid=$(find_client)
+  [ -n "$client_pid" ] && break
+  sleep 0.1
+done
+
+if [ -z "$client_pid" ]; then
+  echo "run-demo: the client did not start (or ended at once)"
+elif [ "$headless" = 1 ]; then
+  # The script ends by closing the window; the client is given a minute beyond that before it is
+  # asked to stop, so that only a client that is stuck is ever stopped.
+  limit_s=$((script_end_ms / 1000 + 60))
+  waited=0
+  while kill -0 "$client_pid" 2>/dev/null && [ "$waited" -lt $((limit_s * 5)) ]; do sleep 0.2; waited=$((waited + 1)); done
+  if kill -0 "$client_pid" 2>/dev/null; then
+    echo "run-demo: the client is still running $limit_s s after it started; asking it to stop (SIGTERM)"
+    kill -TERM "$client_pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$client_pid" 2>/dev/null; then
+      kill -KILL "$client_pid" 2>/dev/null || true
+      echo "run-demo: the client did not stop within 20 s; ended it"
+    fi
   fi
+  client_pid=
 else
-  while client_running; do sleep 1; done
+  while kill -0 "$client_pid" 2>/dev/null; do sleep 1; done
+  client_pid=
 fi
+
 echo
-echo "run-demo: the client's last start-up step (errors.txt in $game_dir):"
-cat "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
-echo "run-demo: what the client sent to the test peer ($demo/testserver.log):"
-if [ -s "$demo/testserver.log" ]; then sed 's/^/  /' "$demo/testserver.log"; else echo "  (nothing)"; fi
-echo "run-demo: the client connects, synchronises and waits in its main menu, announcing itself and"
-echo "          sending keep-alives; the login screens are not built yet, so it leaves the menu only"
-echo "          when asked to stop, with \"Login canceled. Goodbye.\"."
+echo "run-demo: screenshots of this run (in $game_dir/SShots):"
+shots=$(find "$game_dir/SShots" -maxdepth 1 -type f -newer "$started_marker" | sort -V)
+if [ -n "$shots" ]; then
+  echo "$shots" | sed 's/^/  /'
+else
+  echo "  (none)"
+fi
+echo "run-demo: the client's last step (errors.txt in $game_dir):"
+sed 's/^/  /' "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
+[ -s "$game_dir/CRASHES.TXT" ] && [ "$game_dir/CRASHES.TXT" -nt "$started_marker" ] &&
+  echo "run-demo: the client crashed; its report is $game_dir/CRASHES.TXT"
+echo "run-demo: what the client sent to the test peer ($peer_log):"
+if [ -s "$peer_log" ]; then sed 's/^/  /' "$peer_log"; else echo "  (nothing)"; fi
+echo "run-demo: the test peer keeps the demo account and its characters in $accounts"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Writes the input script that plays the demo's way in without a player: the main menu, the account
+# login, a new character, its choice and the first game frames, with a screenshot (F2) at each
+# screen. The client's input driver plays it (QUORIN_INPUT_SCRIPT) as if a player typed and clicked.
+#
+#   demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS]] > script
+#
+# Times count from the moment the client's input driver starts, which is before the client has
+# connected and opened its main menu: FIRST-MS (default 8000) is how long the script waits before it
+# acts at all, PAUSE-MS (default 3000) how long it waits after each request to the server and each
+# new window. Both are far above what a loopback exchange takes, so a slow or busy machine still
+# sees every window open before the script types into it. Names are lower-case letters and digits.
+set -euo pipefail
+
+if [ $# -lt 4 ] || [ $# -gt 6 ]; then
+  echo "usage: demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS]]" >&2
+  exit 2
+fi
+account=$1 password=$2 character=$3 character_password=$4
+first=${5:-8000} pause=${6:-3000}
+for text in "$account" "$password" "$character" "$character_password"; do
+  case $text in
+    ''|*[!a-z0-9]*) echo "demo-input.sh: \"$text\": only lower-case letters and digits can be typed" >&2; exit 2 ;;
+  esac
+done
+
+# The windows' places on the 640 x 480 screen (each window's rectangle plus its child's), and a
+# point inside each control the script clicks.
+#   account login window at (220, 182): password field 81-192 x 28-42, "log in" 11-99 x 92-106
+#   character selection at (220, 127):  "new character" 11-192 x 183-197, "log in" 11-100 x 203-217
+#   character creation at (190, 124):   password 102-250 x 54-68, again 102-250 x 77-91,
+#                                       "create" 11-101 x 211-225
+#   the notice the server's welcome opens at (208, 77): "close" 155-217 x 146-159
+#   character selection again:          password field 81-192 x 163-177
+account_password_field="356 217"
+account_log_in="275 281"
+new_character="320 317"
+creation_password_field="366 185"
+creation_again_field="366 208"
+create_character="246 342"
+close_notice="394 229"
+selection_password_field="356 297"
+character_log_in="275 337"
+
+now=$first
+line() { echo "$now $*"; }
+wait_ms() { now=$((now + $1)); }
+
+# Letters by name, digits by scan code (a bare number is read as a scan code).
+key_name() {
+  case $1 in
+    [1-9]) echo $(( $1 + 1 )) ;;
+    0) echo 11 ;;
+    *) echo "$1" ;;
+  esac
+}
+press() {
+  line "key down $1"; wait_ms 30
+  line "key up $1"; wait_ms 30
+}
+type_text() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do press "$(key_name "${text:i:1}")"; done
+}
+click() {
+  line "move $1 $2"; wait_ms 60
+  line "button down 0"; wait_ms 60
+  line "button up 0"; wait_ms 100
+}
+screenshot() {
+  press F2; wait_ms 240
+}
+
+echo "# The demo's way into the game, written by scripts/demo-input.sh."
+echo "# Waits ${first} ms for the main menu, then ${pause} ms after each request and each new window."
+echo "# The main menu with the account login window:"
+screenshot
+echo "# The account name (its field has the focus), then the password:"
+type_text "$account"
+click $account_password_field
+type_text "$password"
+echo "# The account login filled in (the password shows as stars), then \"log in\":"
+screenshot
+click $account_log_in
+wait_ms "$pause"
+echo "# The character selection with the account's characters (none yet), then \"new character\":"
+screenshot
+click $new_character
+wait_ms "$pause"
+echo "# The character creation: the name (its field has the focus), the password twice:"
+type_text "$character"
+click $creation_password_field
+type_text "$character_password"
+click $creation_again_field
+type_text "$character_password"
+screenshot
+echo "# \"create\"; the server's new list brings the selection back with the character chosen, and"
+echo "# its welcome opens a notice in front:"
+click $create_character
+wait_ms "$pause"
+screenshot
+echo "# The notice closed, the character's password and \"log in\":"
+click $close_notice
+click $selection_password_field
+type_text "$character_password"
+click $character_log_in
+wait_ms "$pause"
+echo "# The first frames of the game:"
+screenshot
+wait_ms "$pause"
+echo "# The player closes the game window."
+line "close"
