@@ -8,6 +8,7 @@
 #include "core/frame_timing.h"
 #include "core/message_pump.h"
 #include "core/player_position.h"
+#include "core/profiling.h"
 #include "core/startup.h"
 #include "core/step_log.h"
 #include "interface/desktop_frame.h"
@@ -180,18 +181,28 @@ void GameLoop() {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
 
+        // Section 0: particles, weather and the interface's per-frame state join here with the world.
+        ProfileMark(0, frameStart);
+
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
+        ProfileMark(1, FrameNowMs());
         ui::PointerPass();
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
+        // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
+        // profiled frame has its eight measurements; they take no time until the world is drawn.
+        for (int section = 2; section <= 5; ++section) ProfileMark(section, FrameNowMs());
+
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
+        ProfileMark(6, FrameNowMs());
         if (g_client.drivers.display.eliminate != nullptr)
             g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
         ui::DrawPass();
         ui::DrawStatusLines();
 
-        // Section 7.
+        // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
+        ProfileMark(7, FrameNowMs());
         TakePendingScreenshot();
 
         Present();

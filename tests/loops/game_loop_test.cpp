@@ -4,6 +4,7 @@
 
 #include "core/frame_timing.h"
 #include "core/main_loops.h"
+#include "core/profiling.h"
 #include "interface/status_lines.h"
 #include "peer_session.h"
 #include "platform/termination.h"
@@ -174,6 +175,22 @@ TEST_F(GameLoop, TakesPendingScreenshotsOnePerFrameHoldingTheFactorAtOne) {
     bool shown = false;
     for (const auto& text : statusTexts) shown = shown || text == client::kScreenshotRecorded;
     EXPECT_TRUE(shown) << "the status lines show the screenshot";
+}
+
+TEST_F(GameLoop, ProfilingChargesPresentingToTheLastSectionAndMarksEightSectionsAFrame) {
+    Connected();
+    client::EnableProfiling(true);
+    Run([](int frame) {
+        virtualNow += 20;  // presenting takes 20 ms, inside section 7
+        if (frame == 3) platform::RequestTermination();
+    });
+    const client::Profiling figures = client::TheProfiling();
+    client::EnableProfiling(false);
+    // Three frames; the last frame's section 7 is still running when the loop ends.
+    EXPECT_EQ(figures.measurements, 8u * 3 - 1);
+    EXPECT_DOUBLE_EQ(figures.sections[7].sumMs, 40.0);
+    EXPECT_DOUBLE_EQ(figures.sections[7].maximumMs, 20.0);
+    EXPECT_DOUBLE_EQ(figures.totalMs, 40.0);
 }
 
 }  // namespace
