@@ -63,7 +63,8 @@ void FillWithRim(Canvas& c, Inside inside, Colour top, Colour bottom, int shadeH
 // An arrow whose tip is the hot spot at the top-left corner; the rest of the square is keyed.
 Canvas DrawPointer() {
     Canvas c(kPointerSize, kPointerSize);
-    const std::vector<std::pair<double, double>> arrow = {{0, 0},  {0, 22}, {5.5, 17}, {9.5, 26},
+    // The tip starts a pixel above the picture so that the hot-spot pixel itself is part of the arrow.
+    const std::vector<std::pair<double, double>> arrow = {{0, -1},    {0, 22}, {5.5, 17}, {9.5, 26},
                                                           {13, 24.5}, {9, 16}, {16, 16}};
     auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && InsidePolygon(arrow, x + 0.5, y + 0.5); };
     FillWithRim(c, inside, kGoldLight, kGoldDeep, 26);

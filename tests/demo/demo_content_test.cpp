@@ -1,0 +1,158 @@
+// What datakit writes for the window system and the test peer: each interface picture of group 0
+// in the size the client cuts out of it, opaque where the client draws it unkeyed and keyed around
+// the shapes it draws keyed; and the peer's accounts file with the demo account alone, the same
+// from either way of asking for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "art/pc1_picture.h"
+#include "interface/controls.h"
+#include "interface/drag_and_drop.h"
+#include "interface/notice_window.h"
+#include "interface/scroll.h"
+#include "platform/process.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+int RunDatakit(const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >datakit.txt 2>&1", QUORIN_DATAKIT_PROGRAM};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    const int process = platform::StartProgram("/bin/sh", shell, folder.string());
+    return process < 0 ? -1 : platform::WaitProgram(process);
+}
+
+class DemoContent : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder;
+        status_ = RunDatakit({"inst", "tree", "accounts.txt"}, folder_->Path());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(status_, 0) << ReadText(folder_->Path() / "datakit.txt"); }
+
+    static art::PixelImage Picture(int number) {
+        art::PixelImage image;
+        std::string error;
+        const fs::path path = folder_->Path() / "inst" / "ARTDIR" / "0" / (std::to_string(number) + ".PC1");
+        EXPECT_TRUE(art::ReadPc1File(path.string(), &image, &error)) << number << ": " << error;
+        return image;
+    }
+    static bool Drawn(const art::PixelImage& image, uint32_t x, uint32_t y) {
+        return x < image.width && y < image.height && image.pixels[size_t(y) * image.width + x] != 0;
+    }
+
+    static TempFolder* folder_;
+    static int status_;
+};
+
+TempFolder* DemoContent::folder_ = nullptr;
+int DemoContent::status_ = -1;
+
+TEST_F(DemoContent, InterfacePicturesHaveTheSizesTheClientCuts) {
+    const ui::PointerPicture pointer;
+    const struct {
+        int number;
+        int32_t width, height;
+        bool opaque;  // drawn unkeyed, or a solid shape: every pixel drawn
+    } pictures[] = {
+        {pointer.picture, pointer.sourceX + pointer.width, pointer.sourceY + pointer.height, false},
+        {ui::kScrollThumbVerticalPicture, ui::kScrollBarThickness, ui::kScrollThumbLength, true},
+        {ui::kScrollThumbHorizontalPicture, ui::kScrollThumbLength, ui::kScrollBarThickness, true},
+        {ui::kTickBoxPicture, ui::kTickBoxClearSourceX + ui::kTickBoxSize, ui::kTickBoxSize, true},
+        {ui::kDragCrossPicture, ui::kDragCrossSize, ui::kDragCrossSize, false},
+        {ui::kNoticePicture, ui::kNoticeRectangle.right - ui::kNoticeRectangle.left,
+         ui::kNoticeRectangle.bottom - ui::kNoticeRectangle.top, true},
+    };
+    for (const auto& expected : pictures) {
+        SCOPED_TRACE(expected.number);
+        const art::PixelImage image = Picture(expected.number);
+        EXPECT_EQ(int32_t(image.width), expected.width);
+        EXPECT_EQ(int32_t(image.height), expected.height);
+        const size_t drawn = image.pixels.size() - size_t(std::count(image.pixels.begin(), image.pixels.end(), 0));
+        if (expected.opaque)
+            EXPECT_EQ(drawn, image.pixels.size());
+        else
+            EXPECT_TRUE(drawn > 0 && drawn < image.pixels.size()) << drawn;
+    }
+    // The bank and group the client draws them from is the one datakit writes.
+    EXPECT_EQ(pointer.bank, 0);
+    EXPECT_EQ(ui::kScrollThumbBank, 0);
+    EXPECT_EQ(ui::kTickBoxBank, 0);
+    EXPECT_EQ(ui::kDragCrossBank, 0);
+    EXPECT_EQ(ui::kNoticeBank, 0);
+}
+
+TEST_F(DemoContent, KeyedPicturesAreShapedAroundTheirHotSpots) {
+    // The pointer's tip is its hot spot; the rest of its square shows the screen behind it.
+    const ui::PointerPicture pointer;
+    const art::PixelImage arrow = Picture(pointer.picture);
+    EXPECT_TRUE(Drawn(arrow, uint32_t(pointer.sourceX + pointer.hotX), uint32_t(pointer.sourceY + pointer.hotY)));
+    EXPECT_FALSE(Drawn(arrow, uint32_t(pointer.sourceX + pointer.width - 1), uint32_t(pointer.sourceY)));
+    EXPECT_FALSE(Drawn(arrow, uint32_t(pointer.sourceX + pointer.width - 1),
+                       uint32_t(pointer.sourceY + pointer.height - 1)));
+    // The cross is centred where the client centres it on the pointer, its corners keyed.
+    const art::PixelImage cross = Picture(ui::kDragCrossPicture);
+    const uint32_t last = uint32_t(ui::kDragCrossSize - 1);
+    EXPECT_TRUE(Drawn(cross, uint32_t(ui::kDragCrossOffset), uint32_t(ui::kDragCrossOffset)));
+    for (uint32_t x : {0u, last})
+        for (uint32_t y : {0u, last}) EXPECT_FALSE(Drawn(cross, x, y)) << x << "," << y;
+    // The tick box's two halves differ: ticked at the first source x, clear at the second.
+    const art::PixelImage ticks = Picture(ui::kTickBoxPicture);
+    size_t differing = 0;
+    for (int32_t y = 0; y < ui::kTickBoxSize; ++y)
+        for (int32_t x = 0; x < ui::kTickBoxSize; ++x) {
+            const size_t row = size_t(y) * ticks.width;
+            differing += ticks.pixels[row + size_t(ui::kTickBoxTickedSourceX + x)] !=
+                         ticks.pixels[row + size_t(ui::kTickBoxClearSourceX + x)];
+        }
+    EXPECT_GE(differing, 6u);
+}
+
+// The peer's accounts: "account <name> <password>" once, no characters; name and password are what
+// the login fields take (at most 15 letters or digits).
+TEST_F(DemoContent, PeerAccountsHoldTheDemoAccountAlone) {
+    const std::string text = ReadText(folder_->Path() / "accounts.txt");
+    std::istringstream lines(text);
+    std::string line;
+    int accounts = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind, name, password, rest;
+        if (!(words >> kind) || kind[0] == '#') continue;
+        ASSERT_EQ(kind, "account") << text;
+        ASSERT_TRUE(words >> name >> password) << line;
+        EXPECT_FALSE(words >> rest) << line;
+        for (const std::string& field : {name, password}) {
+            EXPECT_TRUE(field.size() >= 1 && field.size() <= 15) << field;
+            EXPECT_TRUE(std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(uint8_t(c)) != 0; }))
+                << field;
+        }
+        ++accounts;
+    }
+    EXPECT_EQ(accounts, 1) << text;
+
+    // Only the accounts file, for a peer that must start before the installation can name it.
+    TempFolder alone;
+    ASSERT_EQ(RunDatakit({"--peer-accounts", "peer/accounts.txt"}, alone.Path()), 0) << ReadText(alone.Path() / "datakit.txt");
+    EXPECT_EQ(ReadText(alone.Path() / "peer" / "accounts.txt"), text);
+    EXPECT_FALSE(fs::exists(alone.Path() / "inst"));
+}
+
+}  // namespace
