@@ -115,6 +115,16 @@ int32_t MeasureTextHeight(std::string_view text, int32_t width, int32_t font, bo
     return bottom > top ? bottom - top : 0;
 }
 
+int32_t MeasureTextWidth(std::string_view text, int32_t font) {
+    if (text.empty() || Display().textBlitter == nullptr) return 0;
+    if (!OpenBatch(kMeasureClip, font)) return 0;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    Display().textBlitter(text.data(), static_cast<int32_t>(text.size()), &left, &right, &top, &bottom,
+                          kTextAlignStart, kTextAlignStart, 0, 0, 1);
+    CloseBatch(kMeasureClip, font);
+    return right > left ? right - left : 0;
+}
+
 int32_t MeasureTextHeightU(std::u16string_view text, int32_t width, int32_t font) {
     if (text.empty() || Display().textBlitterU == nullptr) return 0;
     if (!OpenBatch(kMeasureClip, font)) return 0;

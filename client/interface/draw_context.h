@@ -56,6 +56,8 @@ void DrawTextU(std::u16string_view text, const corvane::Region& box, const TextS
 // The height the text needs when wrapped in `width` pixels with the font (0 without a text driver).
 int32_t MeasureTextHeight(std::string_view text, int32_t width, int32_t font, bool wordWrap = true);
 int32_t MeasureTextHeightU(std::u16string_view text, int32_t width, int32_t font);
+// The width the text needs on one line with the font (0 without a text driver).
+int32_t MeasureTextWidth(std::string_view text, int32_t font);
 
 // The panel background: the panel texture tiled over the area (x and y rounded down to even
 // numbers, so the texture lines up from window to window) inside a one-pixel border.

@@ -100,12 +100,26 @@ LoginField::LoginField(ui::Window* parent, const Region& rectangle, int32_t maxi
     password = masked;
 }
 
+std::string LoginField::ShownText() {
+    const std::string shown = DisplayText();
+    const int32_t room = Width() - 2 * kFieldTextInset;
+    const size_t caretEnd = static_cast<size_t>(caret) + 1;  // the caret mark is part of the shown text
+    const auto fits = [&](size_t from, size_t to) {
+        return ui::MeasureTextWidth(std::string_view(shown).substr(from, to - from), style.font) <= room;
+    };
+    if (firstShown > static_cast<size_t>(caret)) firstShown = static_cast<size_t>(caret);
+    // The caret in view first; then as much of the text before it as still fits.
+    while (firstShown < static_cast<size_t>(caret) && !fits(firstShown, caretEnd)) ++firstShown;
+    while (firstShown > 0 && fits(firstShown - 1, shown.size())) --firstShown;
+    return shown.substr(firstShown);
+}
+
 void LoginField::Draw() {
     ui::Window::Draw();
     const int32_t width = Width(), height = Height();
     ui::DrawBox(0, 0, width, height, kFieldBackground);
     ui::DrawBevel(0, 0, width, height);
-    ui::DrawText(DisplayText(), Region(kFieldTextInset, width - kFieldTextInset, 0, height), style);
+    ui::DrawText(ShownText(), Region(kFieldTextInset, width - kFieldTextInset, 0, height), style);
 }
 
 LoginWindow::LoginWindow(const Region& rectangle, std::string windowTitle)

@@ -39,11 +39,16 @@ public:
     std::string caption;
 };
 
-// A single-line field drawn as a sunken box; Enter moves on as every form field does.
+// A single-line field drawn as a sunken box; Enter moves on as every form field does. Text longer
+// than the box scrolls so that the caret stays in view.
 class LoginField : public ui::FormField {
 public:
     LoginField(ui::Window* parent, const Region& rectangle, int32_t maximumLength, bool masked);
     void Draw() override;
+    // The text as drawn in the box: DisplayText from the first character in view.
+    std::string ShownText();
+
+    size_t firstShown = 0;
 };
 
 // The frame of a login screen: fixed in place (the player finds it where the screen was designed to
