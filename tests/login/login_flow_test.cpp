@@ -158,4 +158,26 @@ TEST_F(LoginFlow, RefusalsKeepTheWindowAndWhatWasTyped) {
     EXPECT_FALSE(protocol::Connection().enterGame);
 }
 
+TEST_F(LoginFlow, LostPasswordSendsTheNameAndTheAnswerArrivesAsANotice) {
+    Connected();
+    testserver::AddAccount(peer_, "ayla", "secret");
+    UntilOpen<AccountLoginWindow>();
+    TypeText("ayla");
+    Click(login::kAccountLoginRectangle, login::kAccountLoginLostPasswordButton);
+    UntilNotice("Your account password has been scheduled for sending.");
+    DismissAllNotices();
+    Click(login::kAccountLoginRectangle, login::kAccountLoginLostPasswordButton);
+    UntilNotice("You may only request a password once per session.");
+    bool kept = false;
+    Do([&] { kept = Open<AccountLoginWindow>() != nullptr && Open<AccountLoginWindow>()->nameField->GetText() == "ayla"; });
+    Click(login::kAccountLoginRectangle, login::kAccountLoginCancelButton);
+
+    EXPECT_EQ(RunMenu(), client::kMainMenuCancelled);
+    EXPECT_FALSE(scriptFinished_) << "left through Cancel";
+    EXPECT_TRUE(kept);
+    auto sent = Sent(protocol::kLostPasswordChannel);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].payload, (testserver::Bytes{72, 'a', 'y', 'l', 'a'}));
+}
+
 }  // namespace
