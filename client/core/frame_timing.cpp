@@ -69,4 +69,12 @@ void CountFrame(FrameTiming* timing, double frameMs) {
     timing->millisecondsCounted += frameMs;
 }
 
+float ZoomAfterFrame(float zoom, float factor, bool zoomKeyHeld, bool shiftHeld) {
+    if (zoomKeyHeld) {
+        const float step = (kZoomStepBase - zoom) * factor * kZoomStepScale;
+        zoom += shiftHeld ? step : -step;
+    }
+    return std::clamp(zoom, kZoomMinimum, kZoomMaximum);
+}
+
 }  // namespace client

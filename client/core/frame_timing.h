@@ -64,6 +64,12 @@ float CountDown(float value, float factor);
 // The pulse after one frame.
 void AdvancePulse(FrameTiming* timing);
 
+// The view's zoom after one frame: while the zoom key is held it moves by (1.1 - zoom) x factor / 10,
+// up with Shift and down without, so it slows as it nears full size; always within 0.1 to 1.0.
+inline constexpr float kZoomStepBase = 1.1f;
+inline constexpr float kZoomStepScale = 0.1f;
+float ZoomAfterFrame(float zoom, float factor, bool zoomKeyHeld, bool shiftHeld);
+
 // Counts a frame into the statistics.
 void CountFrame(FrameTiming* timing, double frameMs);
 

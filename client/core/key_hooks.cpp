@@ -12,13 +12,6 @@ namespace {
 
 RunEditorFn editorRunner = nullptr;
 
-bool KeyHeld(int32_t scan) {
-    drivers::QueryInputEngineKeyboardExFn keyboardEx = g_client.drivers.input.keyboardEx;
-    return keyboardEx != nullptr && keyboardEx(scan) != 0;
-}
-
-bool ShiftHeld() { return KeyHeld(kScanLeftShiftKey) || KeyHeld(kScanRightShiftKey); }
-
 void OpenEditor() {
     // The editor runs its own frames inside this call; the menu's hook must not see their keys, or
     // F12 in the editor would open a second one.
@@ -29,6 +22,13 @@ void OpenEditor() {
 }
 
 }  // namespace
+
+bool KeyHeld(int32_t scan) {
+    drivers::QueryInputEngineKeyboardExFn keyboardEx = g_client.drivers.input.keyboardEx;
+    return keyboardEx != nullptr && keyboardEx(scan) != 0;
+}
+
+bool ShiftHeld() { return KeyHeld(kScanLeftShiftKey) || KeyHeld(kScanRightShiftKey); }
 
 void RequestScreenshots(int32_t count) {
     FrameTiming& timing = Frames();

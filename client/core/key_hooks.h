@@ -34,6 +34,10 @@ void InstallKeyHooks(RunEditorFn runEditor);
 void MainMenuKeyDown(int32_t scan);
 void GameKeyDown(int32_t scan);
 
+// Whether the input driver saw the key (or either Shift key) down at its last poll.
+bool KeyHeld(int32_t scan);
+bool ShiftHeld();
+
 // Asks for `count` screenshots, one per frame; a burst already running is not cut short.
 void RequestScreenshots(int32_t count);
 

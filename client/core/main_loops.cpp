@@ -6,6 +6,7 @@
 #include "core/client_state.h"
 #include "core/config_file.h"
 #include "core/frame_timing.h"
+#include "core/key_hooks.h"
 #include "core/message_pump.h"
 #include "core/player_position.h"
 #include "core/profiling.h"
@@ -191,8 +192,11 @@ void GameLoop() {
         ui::AnimationPass(FrameSeconds(timing.factor));
 
         // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
-        // profiled frame has its eight measurements; they take no time until the world is drawn.
-        for (int section = 2; section <= 5; ++section) ProfileMark(section, FrameNowMs());
+        // profiled frame has its eight measurements; they take almost no time until the world is drawn.
+        for (int section = 2; section <= 4; ++section) ProfileMark(section, FrameNowMs());
+        // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
+        timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+        ProfileMark(5, FrameNowMs());
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
         ProfileMark(6, FrameNowMs());

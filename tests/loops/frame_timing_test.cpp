@@ -128,4 +128,24 @@ TEST(FrameStatistics, CountFramesAndTheirMilliseconds) {
     EXPECT_DOUBLE_EQ(timing.millisecondsCounted, 57.5);
 }
 
+TEST(ZoomAfterFrame, MovesWhileTheKeyIsHeldSlowingNearFullSizeAndStaysInBounds) {
+    struct Case {
+        float zoom, factor;
+        bool held, shift;
+        float expected;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, false, false, 1.0f},    // key up: nothing moves
+        {1.0f, 1.0f, true, false, 0.99f},    // down by (1.1 - 1.0) / 10
+        {0.5f, 2.0f, true, false, 0.38f},    // the factor scales the step
+        {0.5f, 1.0f, true, true, 0.56f},     // Shift grows the view
+        {0.99f, 1.0f, true, true, 1.0f},     // never beyond full size
+        {0.12f, 5.0f, true, false, 0.1f},    // never below a tenth
+        {3.0f, 1.0f, false, false, 1.0f},    // a stray value is brought back into bounds
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(client::ZoomAfterFrame(c.zoom, c.factor, c.held, c.shift), c.expected, 1e-5)
+            << c.zoom << " " << c.factor << " " << c.held << " " << c.shift;
+}
+
 }  // namespace
