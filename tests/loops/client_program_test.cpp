@@ -1,7 +1,7 @@
 // The real client program on the demo installation against the test-peer program: it connects,
 // reaches its main menu, and leaves it through "Login canceled. Goodbye." when asked to stop by a
-// signal, also after the server went away (which keeps the menu up with its notice until then),
-// with the main menu's packets in the peer's log.
+// signal, also after the server went away (which keeps the menu up with its notice until then), or
+// when the player closes the game window, with the main menu's packets in the peer's log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,12 @@ while [ $i -lt 600 ]; do
   i=$((i + 1))
 done
 cp errors.txt reached.txt 2>/dev/null
-if [ "$way" = terminate ]; then kill -TERM $child; else
+if [ "$way" = closed ]; then
+  # The input script closes the game window; the client leaves by itself.
+  i=0
+  while [ $i -lt 1200 ] && kill -0 $child 2>/dev/null; do sleep 0.05; i=$((i + 1)); done
+  kill -TERM $child 2>/dev/null
+elif [ "$way" = terminate ]; then kill -TERM $child; else
   kill -TERM $peer
   # A lost connection keeps the login screens up with its notice until the player leaves; here the
   # stop request is the player leaving.
@@ -117,6 +122,11 @@ TEST_P(ClientProgram, LeavesTheMainMenuThroughLoginCanceled) {
     const fs::path suppressions = scratch_.Path() / "lsan.supp";
     client_test::WriteFile(suppressions, "leak:libfontconfig\n");
     ScopedEnvironment leaks("LSAN_OPTIONS", "suppressions=" + suppressions.string());
+    // The player closes the window a few seconds in; wherever the client then is, it must leave cleanly.
+    const fs::path inputScript = scratch_.Path() / "close.txt";
+    client_test::WriteFile(inputScript, "4000 close\n");
+    ScopedEnvironment script("QUORIN_INPUT_SCRIPT", way == std::string("closed") ? inputScript.string() : "");
+    fs::remove(Installation() / "CRASHES.TXT");
     const std::string token =
         client_test::MakeToken(0x2222, static_cast<uint16_t>(port - protocol::kGamePortOffset), kLoopback);
     const client_test::ChildRun run = client_test::RunChild(
@@ -124,7 +134,9 @@ TEST_P(ClientProgram, LeavesTheMainMenuThroughLoginCanceled) {
         scratch_.Path());
     platform::WaitProgram(peer_);
 
-    EXPECT_EQ(client_test::ReadFile(Installation() / "reached.txt"), "Debug: Main menu looping.\n") << run.errors;
+    if (way != std::string("closed"))
+        EXPECT_EQ(client_test::ReadFile(Installation() / "reached.txt"), "Debug: Main menu looping.\n") << run.errors;
+    EXPECT_FALSE(fs::exists(Installation() / "CRASHES.TXT")) << client_test::ReadFile(Installation() / "CRASHES.TXT");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(client_test::ReadFile(Installation() / "errors.txt"), "Debug: Login canceled. Goodbye.\n") << run.errors;
     const std::string log = client_test::ReadFile(peerLog_);
@@ -137,9 +149,10 @@ TEST_P(ClientProgram, LeavesTheMainMenuThroughLoginCanceled) {
     EXPECT_EQ(run.errors.find("Connection to the game server has been lost."), std::string::npos) << run.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, ClientProgram, testing::Values("terminate", "server-gone"),
+INSTANTIATE_TEST_SUITE_P(WaysOut, ClientProgram, testing::Values("terminate", "server-gone", "closed"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param[0] == 't' ? "Terminated" : "ServerGone");
+                             const std::string way = info.param;
+                             return std::string(way == "terminate" ? "Terminated" : way == "closed" ? "WindowClosed" : "ServerGone");
                          });
 
 }  // namespace

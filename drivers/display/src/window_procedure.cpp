@@ -38,6 +38,11 @@ intptr_t EngineWindowProcedure(platform::WindowHandle window, uint32_t message, 
         case platform::kMsgSysCommand:
             if (wParam == platform::kSysCommandScreenSave || wParam == platform::kSysCommandMonitorPower) return 0;
             break;
+        case platform::kMsgDestroy:
+            // The player closed the game window: the renderer goes with it, while its window still
+            // exists. Frames the client still draws afterwards land in the back buffer only.
+            if (window == engine.window) ClosePresentation(engine);
+            break;
         case platform::kMsgWindowMoving:
             if (FullScreen(engine)) return 1;
             break;

@@ -255,6 +255,18 @@ TEST_F(EngineTest, FrameEndPresentsAndReturns90AndUnloadReleasesEverything) {
     EXPECT_EQ(display::UpdateViewport(), 90);
 }
 
+TEST_F(EngineTest, AClosedGameWindowTakesItsRendererAlongAndLaterFramesStillEnd) {
+    Start(32, 24);
+    ASSERT_NE(TheEngine().presentation.renderer, nullptr) << "frames are presented through a renderer";
+    // The player closes the window; the client still finishes the frame it was drawing.
+    platform::DestroyWindow(window_);
+    EXPECT_EQ(TheEngine().presentation.renderer, nullptr);
+    FillBackBuffer(0xF800);
+    EXPECT_EQ(display::UpdateViewport(), 90);
+    display::ClearViewport();
+    EXPECT_EQ(display::UnloadGraphicsEngine(), 1);
+}
+
 TEST(DisplayLibrary, ListsItsEntriesUnderTheirExactNames) {
     const std::string path = std::string(std::getenv("QUORIN_GAME_DIR")) + "/Q_DDraw2.so";
     platform::Library* library = platform::LoadLibrary(path);
