@@ -95,14 +95,14 @@ click $creation_again_field
 type_text "$character_password"
 screenshot
 echo "# \"create\"; the server's new list brings the selection back with the character chosen, and"
-echo "# its welcome opens a notice in front:"
+echo "# its welcome opens a notice in front. The notice closed, the character's password:"
 click $create_character
 wait_ms "$pause"
-screenshot
-echo "# The notice closed, the character's password and \"log in\":"
 click $close_notice
 click $selection_password_field
 type_text "$character_password"
+echo "# The selection with the new character chosen, then \"log in\":"
+screenshot
 click $character_log_in
 wait_ms "$pause"
 echo "# The first frames of the game:"

@@ -77,11 +77,13 @@ void CheckMenuWaysOut() {
         mainMenuResult = kMainMenuCancelled;
 }
 
-void TakePendingScreenshot() {
+// The game says so in its status lines. The login screens show no status lines: kept until the game,
+// the menu's notes would greet the player's first game frame.
+void TakePendingScreenshot(bool announce) {
     FrameTiming& timing = Frames();
     if (timing.screenshotsPending <= 0) return;
     if (g_client.drivers.display.screenshot != nullptr) g_client.drivers.display.screenshot();
-    ui::ShowStatusLine(kScreenshotRecorded);
+    if (announce) ui::ShowStatusLine(kScreenshotRecorded);
     --timing.screenshotsPending;
 }
 
@@ -132,7 +134,7 @@ int MainMenuLoop() {
         ui::DrawPass();
         if (mainMenuResult != kMainMenuRunning) break;
         // The screenshot key works on the login screens too: the picture is the frame just drawn.
-        TakePendingScreenshot();
+        TakePendingScreenshot(false);
 
         if (g_client.drivers.audio.playAudioMidi != nullptr) g_client.drivers.audio.playAudioMidi(kMainMenuMusic);
         FadeMusic(timing.factor);
@@ -207,7 +209,7 @@ void GameLoop() {
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
         ProfileMark(7, FrameNowMs());
-        TakePendingScreenshot();
+        TakePendingScreenshot(true);
 
         Present();
         FadeMusic(timing.factor);

@@ -88,7 +88,8 @@ TEST_F(ScreenshotKeys, F2OnTheLoginScreensTakesOnePictureOfTheDrawnFrameBeforeIt
         }
     }
     EXPECT_EQ(client::Frames().screenshotsPending, 0);
-    EXPECT_EQ(ui::StatusLines().back(), client::kScreenshotRecorded);
+    // The login screens draw no status lines; a note kept for later would greet the first game frame.
+    for (const auto& line : ui::StatusLines()) EXPECT_NE(line, client::kScreenshotRecorded);
 }
 
 struct GameCase {
