@@ -5,11 +5,11 @@
 #
 #   demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS]] > script
 #
-# Times count from the moment the client's input driver starts, which is before the client has
-# connected and opened its main menu: FIRST-MS (default 8000) is how long the script waits before it
-# acts at all, PAUSE-MS (default 3000) how long it waits after each request to the server and each
-# new window. Both are far above what a loopback exchange takes, so a slow or busy machine still
-# sees every window open before the script types into it. Names are lower-case letters and digits.
+# Times count from the client's first menu frame (its first look at the keyboard and mouse, after it
+# has connected and synchronised): FIRST-MS (default 1000) is how long the script lets the menu run
+# before it acts, PAUSE-MS (default 3000) how long it waits after each request to the server and
+# each new window. Both are far above what a loopback exchange takes, so a slow or busy machine
+# still sees every window open before the script types into it. Names are lower-case letters and digits.
 set -euo pipefail
 
 if [ $# -lt 4 ] || [ $# -gt 6 ]; then
@@ -17,7 +17,7 @@ if [ $# -lt 4 ] || [ $# -gt 6 ]; then
   exit 2
 fi
 account=$1 password=$2 character=$3 character_password=$4
-first=${5:-8000} pause=${6:-3000}
+first=${5:-1000} pause=${6:-3000}
 for text in "$account" "$password" "$character" "$character_password"; do
   case $text in
     ''|*[!a-z0-9]*) echo "demo-input.sh: \"$text\": only lower-case letters and digits can be typed" >&2; exit 2 ;;
@@ -72,7 +72,7 @@ screenshot() {
 }
 
 echo "# The demo's way into the game, written by scripts/demo-input.sh."
-echo "# Waits ${first} ms for the main menu, then ${pause} ms after each request and each new window."
+echo "# Times count from the first menu frame. Waits ${first} ms, then ${pause} ms after each request and each new window."
 echo "# The main menu with the account login window:"
 screenshot
 echo "# The account name (its field has the focus), then the password:"

@@ -124,9 +124,9 @@ if [ "$headless" = 1 ]; then
   export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt
   script_end_ms=$(awk '/^[0-9]/ { last = $1 } END { print last + 0 }' "$demo/demo-input.txt")
   echo "run-demo: no display: the updater runs headless and then starts the client, which plays"
-  echo "          $demo/demo-input.txt: it waits 8 s for the main menu (the client connects and"
-  echo "          synchronises first), logs in, creates the character \"$character_name\", enters the game"
-  echo "          and closes the window after $((script_end_ms / 1000)) s, taking a screenshot (F2) at each screen."
+  echo "          $demo/demo-input.txt: once the main menu shows (the client connects and synchronises"
+  echo "          first), it logs in, creates the character \"$character_name\", enters the game and closes"
+  echo "          the window $((script_end_ms / 1000)) s later, taking a screenshot (F2) at each screen."
 else
   echo "run-demo: in the client's main menu, log in with the account above (Tab or a click moves to the"
   echo "          password), press \"New Character\", create one, choose it, give its password and \"Log In\"."

@@ -30,11 +30,9 @@ constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr int kMenuBackgroundPicture = 86;
 constexpr const char* kCharacter = "rowan";
 constexpr const char* kCharacterPassword = "ember7";
-// The script's pace. The input driver starts before the client connects; the main menu follows
-// the synchronisation (about two seconds on loopback) and opens within three seconds of it even
-// under the sanitizers, so 7 s leaves more than twice that. Each exchange with the peer on
-// loopback takes milliseconds; a second after each is far beyond it.
-constexpr const char* kFirstMs = "7000";
+// The script's pace. Its time starts at the client's first menu frame, however long start-up took;
+// each exchange with the peer on loopback takes milliseconds, and a second after each is far beyond it.
+constexpr const char* kFirstMs = "500";
 constexpr const char* kPauseMs = "1000";
 // Screenshots in the order the script takes them.
 enum Shot { kMenu = 1, kAccountFilled, kEmptySelection, kCreationFilled, kSelectionWithCharacter, kInGame, kShots = kInGame };

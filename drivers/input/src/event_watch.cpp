@@ -28,7 +28,8 @@ int32_t ButtonIndex(Uint8 sdlButton) {
 
 ScriptEvent Stamped(const Driver& driver, ScriptEventKind kind) {
     ScriptEvent event;
-    event.time = Now() - driver.startTime;
+    // What arrives before the client first polls is recorded at the start of the script's time.
+    event.time = driver.polled ? Now() - driver.startTime : 0;
     event.kind = kind;
     return event;
 }

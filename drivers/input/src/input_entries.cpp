@@ -47,6 +47,12 @@ uint32_t Now() { return clockOverride != nullptr ? clockOverride() : platform::M
 
 void SetClock(ClockFunction clock) { clockOverride = clock; }
 
+void NoteFirstPoll(Driver& driver, uint32_t now) {
+    if (driver.polled) return;
+    driver.polled = true;
+    driver.startTime = now;
+}
+
 ScreenRect CurrentScreenRect(const Driver& driver) {
     SDL_Window* sdl = nullptr;
     if (driver.window != nullptr && platform::IsWindow(driver.window))
@@ -86,6 +92,7 @@ int32_t InitInputEngine(platform::WindowHandle window) {
     driver.sdlWindowId = sdl != nullptr ? SDL_GetWindowID(sdl) : 0;
     driver.focused = true;  // the client starts input for the window it has just brought up
     driver.startTime = Now();
+    driver.polled = false;
     driver.keyboard = Keyboard{};
     const SDL_Keymod mods = SDL_GetModState();
     driver.keyboard.capsLock = (mods & KMOD_CAPS) != 0;
@@ -141,7 +148,9 @@ int32_t QueryKeyboard(drivers::KeyHandler keyDown, drivers::KeyHandler keyUp) {
     Driver& driver = TheDriver();
     if (keyDown == nullptr || keyUp == nullptr) return 0;
     if (!driver.started) return 0;
-    PlayDueEvents(driver, Now());
+    const uint32_t now = Now();
+    NoteFirstPoll(driver, now);
+    PlayDueEvents(driver, now);
     const int32_t result = PollKeyboard(driver, keyDown, keyUp);
     FlushRecorder(driver);
     return result;
@@ -158,6 +167,7 @@ void QueryMouse(int32_t* b0, int32_t* b1, int32_t* b2, int32_t* b3, int32_t* x, 
         return;
     }
     const uint32_t now = Now();
+    NoteFirstPoll(driver, now);
     PlayDueEvents(driver, now);
     PollMouse(driver, out, now);
 }

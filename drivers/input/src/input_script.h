@@ -12,8 +12,8 @@
 //   <ms> focus lost | focus gained
 //   <ms> close                               (the player closes the game window)
 //
-// <ms> counts milliseconds from the start of the input engine; lines play in file order, each once
-// the time has come. A line that cannot be read is reported and skipped; the rest still plays.
+// <ms> counts milliseconds from the client's first poll of the keyboard or the mouse (its first
+// menu frame, once start-up is done); lines play in file order, each once the time has come. A line that cannot be read is reported and skipped; the rest still plays.
 #pragma once
 
 #include <cstddef>

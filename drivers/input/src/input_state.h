@@ -114,7 +114,10 @@ struct Driver {
     platform::WindowHandle window = nullptr;
     uint32_t sdlWindowId = 0;
     bool focused = true;  // the game window has input: the devices can be acquired
+    // Scripts and recordings count time from the client's first look at the keyboard or the mouse
+    // (its first menu frame), so a script does not depend on how long start-up took.
     uint32_t startTime = 0;
+    bool polled = false;
     Keyboard keyboard;
     Mouse mouse;
     GamePad pad;
@@ -128,6 +131,8 @@ Driver& TheDriver();
 using ClockFunction = uint32_t (*)();
 uint32_t Now();
 void SetClock(ClockFunction clock);
+// Starts the script clock at the first poll of the keyboard or the mouse.
+void NoteFirstPoll(Driver& driver, uint32_t now);
 
 // Where the game screen lies in the game window now.
 ScreenRect CurrentScreenRect(const Driver& driver);

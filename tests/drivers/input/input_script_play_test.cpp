@@ -93,6 +93,21 @@ TEST_F(InputScriptTest, AMissingScriptIsReportedAndTheDriverStillStarts) {
     EXPECT_EQ(keyCalls, (std::vector<int32_t>{30, -30}));
 }
 
+TEST_F(InputScriptTest, ScriptTimeStartsAtTheClientsFirstPollNotAtTheEngineStart) {
+    // The client starts its input engine, then connects for a while before its first menu frame.
+    ScopedEnvironment script{"QUORIN_INPUT_SCRIPT", WriteScript("100 key down Enter\n100 key up Enter\n")};
+    Start();
+    testNow = 6000;
+    Frame();
+    EXPECT_TRUE(keyCalls.empty()) << "the first poll only starts the script's clock";
+    testNow = 6099;
+    Frame();
+    EXPECT_TRUE(keyCalls.empty());
+    testNow = 6100;
+    Frame();
+    EXPECT_EQ(keyCalls, (std::vector<int32_t>{28, -28}));
+}
+
 struct Step {
     uint32_t at;
     std::function<void(const GameWindow&)> input;
