@@ -174,7 +174,14 @@ void GameLoop() {
     keyHooks.gameText = loopHooks.gameText;
     // From here on packets leave together in the service pass of each pump.
     if (g_client.drivers.comm.commConfig != nullptr) g_client.drivers.comm.commConfig(drivers::kCommConfigHoldOn, 0);
-    if (g_client.quit) return;
+    // The game's key hooks leave with the game loop, whichever way it ends.
+    const auto removeGameKeyHooks = [&keyHooks] {
+        keyHooks = ui::KeyHooks{keyHooks.dialogKeyDown, keyHooks.dialogKeyUp, keyHooks.dialogText};
+    };
+    if (g_client.quit) {
+        removeGameKeyHooks();
+        return;
+    }
 
     FrameTiming& timing = Frames();
     // Until the world takes over, the player stands where the character login placed them.
@@ -234,7 +241,7 @@ void GameLoop() {
         if (GameWindowClosed() || platform::TerminationRequested()) g_client.quit = true;
         if (g_client.quit) break;
     }
-    keyHooks = ui::KeyHooks{keyHooks.dialogKeyDown, keyHooks.dialogKeyUp, keyHooks.dialogText};
+    removeGameKeyHooks();
 }
 
 void InstallLoops() {
