@@ -14,8 +14,8 @@ void OnCommConnect(int32_t error) {
 void OnCommClose(int32_t error) {
     g_client.connected = false;
     g_client.connectError = error;
-    // The notice window shows this to the player once the window system runs; the diagnostics
-    // line keeps it in the record either way.
+    // The player learns of it from the login screens' notice in the main menu, or from the box the
+    // start-up shows when the game loop ends; the diagnostics line keeps it in the record.
     corvane::System::Notify(kConnectionLostNotice);
 }
 
