@@ -195,27 +195,27 @@ void GameLoop() {
         ProfileMark(0, frameStart);
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
-        ProfileMark(1, FrameNowMs());
+        ProfileMark(1);
         ui::PointerPass();
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
         // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
         // profiled frame has its eight measurements; they take almost no time until the world is drawn.
-        for (int section = 2; section <= 4; ++section) ProfileMark(section, FrameNowMs());
+        for (int section = 2; section <= 4; ++section) ProfileMark(section);
         // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
         timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
-        ProfileMark(5, FrameNowMs());
+        ProfileMark(5);
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
-        ProfileMark(6, FrameNowMs());
+        ProfileMark(6);
         if (g_client.drivers.display.eliminate != nullptr)
             g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
         ui::DrawPass();
         ui::DrawStatusLines();
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
-        ProfileMark(7, FrameNowMs());
+        ProfileMark(7);
         TakePendingScreenshot(true);
 
         Present();

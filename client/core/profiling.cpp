@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/frame_timing.h"
+
 namespace client {
 namespace {
 
@@ -37,6 +39,10 @@ void ProfileMark(int section, double nowMs) {
     profiling.marked = true;
     profiling.lastMarkMs = nowMs;
     profiling.currentSection = std::clamp(section, 0, kProfileSections - 1);
+}
+
+void ProfileMark(int section) {
+    if (profiling.enabled) ProfileMark(section, FrameNowMs());
 }
 
 std::vector<std::string> ProfileReport() {

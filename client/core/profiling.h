@@ -35,6 +35,9 @@ void ClearProfiling();
 // Marks the start of `section` at `nowMs`: charges the time since the last mark to the section that
 // ran until now. Does nothing while profiling is off.
 void ProfileMark(int section, double nowMs);
+// The same at the frame clock's now; the clock is read only while profiling is on, so the marks
+// cost a game frame nothing otherwise.
+void ProfileMark(int section);
 
 // One line per section: its share of all profiled time in percent, its average per frame and its
 // longest run. Sections without time show zeros.

@@ -33,14 +33,7 @@ void AccountCreationWindow::OnButton(int32_t index) {
                 ui::ShowNotice(kNeedValidEmail);
                 break;
             }
-            if (password.empty()) {
-                ui::ShowNotice(kCreationNeedPassword);
-                break;
-            }
-            if (password != againField->GetText()) {
-                ui::ShowNotice(kPasswordsDiffer);
-                break;
-            }
+            if (!NewPasswordConfirmed(password, againField->GetText())) break;
             if (ReportLostConnection()) break;
             int32_t result = 0;
             {

@@ -24,8 +24,6 @@ inline constexpr const char* kCreationNeedAccountName = "Please enter an account
 inline constexpr const char* kNeedValidEmail =
     "Please enter a valid E-mail address.\n\nWithout one, you will not be able to retrieve your password in the "
     "event that you lose it.";
-inline constexpr const char* kCreationNeedPassword = "Please be sure to enter a password.";
-inline constexpr const char* kPasswordsDiffer = "Your passwords do not match.";
 
 class AccountCreationWindow : public LoginWindow {
 public:

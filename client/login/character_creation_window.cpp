@@ -5,7 +5,6 @@
 #include "core/client_state.h"
 #include "interface/desktop.h"
 #include "interface/notice_window.h"
-#include "login/account_creation_window.h"
 #include "login/character_selection_window.h"
 #include "protocol/connection_state.h"
 #include "protocol/login_exchanges.h"
@@ -73,14 +72,7 @@ void CharacterCreationWindow::OnButton(int32_t index) {
                 ui::ShowNotice(kNeedCharacterName);
                 break;
             }
-            if (password.empty()) {
-                ui::ShowNotice(kCreationNeedPassword);
-                break;
-            }
-            if (password != againField->GetText()) {
-                ui::ShowNotice(kPasswordsDiffer);
-                break;
-            }
+            if (!NewPasswordConfirmed(password, againField->GetText())) break;
             if (ReportLostConnection()) break;
             const protocol::Gender gender = firstGender->ticked != 0 ? protocol::Gender::First : protocol::Gender::Second;
             int32_t hair = hairColours->selected;

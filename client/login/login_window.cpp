@@ -216,6 +216,18 @@ bool ReportLostConnection() {
     return true;
 }
 
+bool NewPasswordConfirmed(const std::string& password, const std::string& again) {
+    if (password.empty()) {
+        ui::ShowNotice(kCreationNeedPassword);
+        return false;
+    }
+    if (password != again) {
+        ui::ShowNotice(kPasswordsDiffer);
+        return false;
+    }
+    return true;
+}
+
 void InstallLoginScreens() {
     client::LoopHookSlots().openLoginScreens = OpenFromMainMenu;
     protocol::CharacterListSlot() = OnCharacterList;

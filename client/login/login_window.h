@@ -108,6 +108,12 @@ public:
 // When the connection is gone nothing can be sent: the player is told again and true is returned.
 bool ReportLostConnection();
 
+// A new account's or character's password, typed twice: true when it is given and both agree;
+// otherwise the player is told which is wrong.
+inline constexpr const char* kCreationNeedPassword = "Please be sure to enter a password.";
+inline constexpr const char* kPasswordsDiffer = "Your passwords do not match.";
+bool NewPasswordConfirmed(const std::string& password, const std::string& again);
+
 // Each opens its window on the desktop, closing the login window open before. Nothing without a
 // desktop.
 void OpenAccountLogin();
