@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "protocol/channels.h"
+
 namespace protocol {
 
 // Client-to-server channels.
-inline constexpr uint8_t kAccountChannel = 99;
-inline constexpr uint8_t kLostPasswordChannel = 100;
-inline constexpr uint8_t kCharacterLoginChannel = 2;
-inline constexpr uint8_t kCharacterCreationChannel = 3;
-inline constexpr uint8_t kMainMenuStartChannel = 41;
-inline constexpr uint8_t kKeepAliveChannel = 22;
+inline constexpr uint8_t kAccountChannel = protocol::channel::kAccount;
+inline constexpr uint8_t kLostPasswordChannel = protocol::channel::kLostPassword;
+inline constexpr uint8_t kCharacterLoginChannel = protocol::channel::kCharacterLogin;
+inline constexpr uint8_t kCharacterCreationChannel = protocol::channel::kCharacterCreation;
+inline constexpr uint8_t kMainMenuStartChannel = protocol::channel::kMainMenuStart;
+inline constexpr uint8_t kKeepAliveChannel = protocol::channel::kKeepAlive;
 inline constexpr const char* kKeepAliveText = "PING!";
 
 // Server-to-client channels.
-inline constexpr uint8_t kAccountResultChannel = 101;
-inline constexpr uint8_t kCharacterResultChannel = 2;
-inline constexpr uint8_t kMailResultChannel = 100;
+inline constexpr uint8_t kAccountResultChannel = protocol::channel::kAccountResult;
+inline constexpr uint8_t kCharacterResultChannel = protocol::channel::kCharacterLogin;
+inline constexpr uint8_t kMailResultChannel = protocol::channel::kLostPassword;
 inline constexpr uint8_t kLostPasswordSubCode = 72;
 
 // Account packet codes (byte 0 of channel 99).
