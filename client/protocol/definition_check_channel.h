@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "protocol/channels.h"
+#include "protocol/upward_slots.h"
 
 namespace protocol {
 
@@ -14,10 +15,7 @@ inline constexpr uint8_t kDataFileCheckChannel = protocol::channel::kDataFileChe
 inline constexpr size_t kDataFileCheckPayload = 6;
 inline constexpr const char* kDataFileCheckTitle = "Error";
 
-// Compares the 6-byte announcement with the loaded files; returns the message to show for the first
-// mismatch, or nullptr when both match.
-using DataFileCheck = const char* (*)(const uint8_t* payload, size_t length);
-DataFileCheck& DataFileCheckSlot();
+// The comparison itself is the data layer's, through DataFileCheckSlot (upward_slots.h).
 
 // The channel 64 handler: announcements shorter than 6 bytes are ignored; a mismatch shows its
 // message, sets the quit flag, runs the teardown and ends the process.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/channels.h"
+#include "protocol/upward_slots.h"
 
 namespace protocol {
 
@@ -75,15 +76,10 @@ void RequestLostPassword(const std::string& name);
 void AnnounceMainMenu();
 void SendKeepAlive();
 
-// What the login screens show: the last character list the server sent, and the slot through which
-// the character selection window opens with it.
+// What the login screens show: the last character list the server sent (the slot through which the
+// character selection window opens with it, and the one for channel 100's other results, are in
+// upward_slots.h).
 const std::vector<std::string>& LastCharacterList();
-using CharacterListSink = void (*)(const std::vector<std::string>& names);
-CharacterListSink& CharacterListSlot();
-
-// Channel 100 carries mail and market results too; their handler gets every sub-code but 72.
-using ChannelHandlerSlot = void (*)(uint8_t* payload, size_t length);
-ChannelHandlerSlot& OtherMailResultSlot();
 
 // Registers the handlers of channels 101, 2 and 100.
 void RegisterLoginHandlers();

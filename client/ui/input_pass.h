@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ui/upward_slots.h"
+
 namespace ui {
 
 // The pointer as the last mouse pass saw it.
@@ -33,17 +35,7 @@ bool InputMethodOn();
 void UpdateInputMethod();
 void SetInputMethodSwitch(void (*switchInputMethod)(bool on));
 
-// Offered in turn after the desktop: the top dialog's focused control (true when it took the input)
-// and the game's own handlers (the key hook of the running loop).
-struct KeyHooks {
-    bool (*dialogKeyDown)(int32_t scan) = nullptr;
-    bool (*dialogKeyUp)(int32_t scan) = nullptr;
-    bool (*dialogText)(const char16_t* characters, int32_t count) = nullptr;
-    void (*gameKeyDown)(int32_t scan) = nullptr;
-    void (*gameKeyUp)(int32_t scan) = nullptr;
-    void (*gameText)(char16_t character) = nullptr;
-};
-KeyHooks& KeyHooksFor();
+// The key hooks (KeyHooksFor) are in upward_slots.h.
 
 // The desktop's part: true when a window consumed the key.
 bool OfferKeyDown(int32_t scan);

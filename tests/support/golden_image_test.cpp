@@ -82,7 +82,9 @@ TEST_P(GoldenImageTest, UpdateSwitchWritesTheGoldenAsTheFrameLooks) {
     EXPECT_EQ(written.height, kHeight);
     EXPECT_EQ(written.rgb, expected.rgb);
     // Within the 8-bit format the widening is exact; in 5-6-5 white stays white.
-    if (GetParam() == PixelFormat::Xrgb8888) EXPECT_EQ(written.rgb[0 * 3 + 2], 255);
+    if (GetParam() == PixelFormat::Xrgb8888) {
+        EXPECT_EQ(written.rgb[0 * 3 + 2], 255);
+    }
 }
 
 // The 8-bit difference a nudge of `amount` makes to the pixel at (3, 1) in this format.
@@ -157,9 +159,9 @@ TEST_P(GoldenImageTest, MissingOrDifferentlySizedGoldenFails) {
 INSTANTIATE_TEST_SUITE_P(BothFormats, GoldenImageTest, testing::Values(PixelFormat::Rgb565, PixelFormat::Xrgb8888),
                          [](const auto& info) { return info.param == PixelFormat::Rgb565 ? "Rgb565" : "Xrgb8888"; });
 
-// The golden committed under tests/data/golden, read from its default place.
+// The golden committed under tests/data/golden, read from its default place (and rewritten there,
+// like every golden, when QUORIN_UPDATE_GOLDENS=1).
 TEST(GoldenImageRepository, CommittedPatternMatches) {
-    testing_support::ScopedEnvironment noUpdate("QUORIN_UPDATE_GOLDENS", "0");
     const Frame frame(PixelFormat::Xrgb8888);
     testing_support::TempFolder output;
     const auto result = CompareWithGolden(frame.View(), "support_pattern", GoldenOptions{0, "", output.String()});

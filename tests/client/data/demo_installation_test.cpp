@@ -15,6 +15,7 @@
 #include "data/item_descriptions.h"
 #include "game_data_fixtures.h"
 #include "platform/process.h"
+#include "datakit_install.h"
 #include "temp_folder.h"
 
 namespace {
@@ -30,11 +31,7 @@ class DemoInstallationTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
-        const fs::path log = folder_->Path() / "datakit.txt";
-        const int process = platform::StartProgram(
-            "/bin/sh", {"-c", "exec \"$0\" inst tree >\"$1\" 2>&1", QUORIN_DATAKIT_PROGRAM, log.string()},
-            folder_->String());
-        status_ = process < 0 ? -1 : platform::WaitProgram(process);
+        status_ = testing_support::WriteDemoInstallation(folder_->Path());
     }
     static void TearDownTestSuite() {
         delete folder_;

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "protocol/synchronisation.h"
+#include "datakit_install.h"
 #include "temp_folder.h"
 
 namespace {
@@ -63,11 +64,7 @@ class ClientProgram : public testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
-        const fs::path log = folder_->Path() / "datakit.txt";
-        const int process = platform::StartProgram(
-            "/bin/sh", {"-c", "exec \"$0\" inst tree >\"$1\" 2>&1", QUORIN_DATAKIT_PROGRAM, log.string()},
-            folder_->String());
-        datakitStatus_ = process < 0 ? -1 : platform::WaitProgram(process);
+        datakitStatus_ = testing_support::WriteDemoInstallation(folder_->Path());
     }
     static void TearDownTestSuite() {
         delete folder_;
