@@ -1,6 +1,7 @@
 // The main menu loop and the game loop: the frames of the client, each step in a fixed order, with
 // the periodic packets that keep the connection alive. The start-up runs the main menu once and,
-// when a character entered the game, the game loop once.
+// when a character entered the game, the game loop once. The loop state the layers below read (the
+// menu's result, the in-game flag, the loops' hooks) lives in core/upward_slots.h.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include "core/upward_slots.h"
 
 namespace client {
-
 
 // The background and title pictures of the main menu (group 0).
 inline constexpr int32_t kMenuPictureGroup = 0;
