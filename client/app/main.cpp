@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "game/interface_setup.h"
+#include "windows/dialogs/server_windows.h"
 #include "windows/language_editor/language_editor.h"
 #include "windows/login/login_window.h"
 #include "protocol/protocol_setup.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     client::InstallLoops();
     // The login and character screens the main menu opens and the server's character list brings back.
     login::InstallLoginScreens();
+    // The windows the server describes and its notices.
+    dialogs::InstallServerWindows();
     // The screenshot key in both loops, and the hidden language-file editor the main menu opens.
     client::InstallKeyHooks(language_editor::RunLanguageEditor);
     // The launch token is the whole command line; a shell may have split it into arguments.

@@ -1,6 +1,8 @@
 #include "game/game_desktop.h"
 
+#include "ui/dialog_layer.h"
 #include "ui/drag_and_drop.h"
+#include "ui/input_pass.h"
 #include "protocol/send_path.h"
 
 namespace ui {
@@ -16,7 +18,13 @@ GameDesktop::GameDesktop() : Desktop(Region(0, kScreenWidth, 0, kScreenHeight)) 
 
 bool GameDesktop::HandleEvent(int32_t code, int32_t& x, int32_t& y, int32_t& detail, int32_t& rightHeld, bool localize) {
     if (code == kDropUnclaimed) {
-        if (DragSource* source = CurrentDragSource()) DropOnGround(source->GetDragId());
+        // The dialogs lie under the desktop's windows but over the ground: an inventory item let go
+        // over one lands on it.
+        if (DragSource* source = CurrentDragSource()) {
+            const int32_t dragId = source->GetDragId();
+            const bool fromInventory = dragId >= kFirstInventoryDragId && dragId <= kLastInventoryDragId;
+            if (!(fromInventory && DropOnDialogs(x, y, dragId - kInventoryDragIdBase))) DropOnGround(dragId);
+        }
         return false;
     }
     return Desktop::HandleEvent(code, x, y, detail, rightHeld, localize);

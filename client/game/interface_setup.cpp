@@ -5,6 +5,7 @@
 
 #include "core/startup.h"
 #include "game/game_desktop.h"
+#include "ui/dialog_layer.h"
 #include "ui/input_pass.h"
 #include "ui/notice_window.h"
 #include "game/status_lines.h"
@@ -27,6 +28,8 @@ void InstallInterface() {
 void CreateRootWindow() {
     SetDesktop(Region(0, kScreenWidth, 0, kScreenHeight), new GameDesktop());
     ResetMouse();
+    // The keys the desktop leaves go to the focused control of the top dialog before the game.
+    InstallDialogKeyHooks();
     protocol::PlayerReportSlots& reports = protocol::PlayerReportSlotsFor();
     reports.showNotice = &NoticeSink;
     reports.addStatusLine = &StatusLineSink;
@@ -42,6 +45,7 @@ void DestroyRootWindow() {
     protocol::PlayerReportSlots& reports = protocol::PlayerReportSlotsFor();
     reports.showNotice = nullptr;
     reports.addStatusLine = nullptr;
+    CloseAllDialogs();
     RemoveDesktop();
 }
 

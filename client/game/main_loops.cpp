@@ -6,6 +6,8 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/key_hooks.h"
+#include "game/plugins.h"
+#include "ui/dialog_layer.h"
 #include "core/message_pump.h"
 #include "game/player_position.h"
 #include "core/profiling.h"
@@ -30,9 +32,22 @@ uint32_t Elapsed(uint32_t now, uint32_t since) {
     return now >= since ? now - since : since - now;
 }
 
+// While a plug-in is active it reads the keys itself; of the interface's keys only those it lets act
+// go through.
+void PluginKeyDown(int32_t scan) {
+    if (PluginLetsKeyAct(scan)) ui::KeyDownCallback(scan);
+}
+void PluginKeyUp(int32_t scan) {
+    if (PluginLetsKeyAct(scan)) ui::KeyUpCallback(scan);
+}
+
 // The keyboard and typed text of one frame go through the window system to the running loop's hook.
 void KeyboardPass() {
     const InputSlots& input = g_client.drivers.input;
+    if (PluginActive()) {
+        if (input.keyboard != nullptr) input.keyboard(PluginKeyDown, PluginKeyUp);
+        return;
+    }
     if (input.keyboard != nullptr) input.keyboard(ui::KeyDownCallback, ui::KeyUpCallback);
     ui::TypedTextPass();
 }
@@ -191,15 +206,20 @@ void GameLoop() {
         // profiled frame has its eight measurements; they take almost no time until the world is drawn.
         for (int section = 2; section <= 4; ++section) ProfileMark(section);
         // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
-        timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+        // An active plug-in draws this frame in its place.
+        if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
         ProfileMark(5);
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
         ProfileMark(6);
         if (g_client.drivers.display.eliminate != nullptr)
             g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
+        // The dialog layer over the world, taking its own mouse input, then the desktop over both.
+        ui::DialogFrame();
         ui::DrawPass();
         ui::DrawStatusLines();
+        // Dialogs queued for closing go once the pointer is drawn.
+        ui::CloseQueuedDialogs();
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
         ProfileMark(7);

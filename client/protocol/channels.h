@@ -35,6 +35,7 @@ inline constexpr Channel kChallengeReply{50, Direction::kToServer};
 inline constexpr Channel kCountReport{52, Direction::kToServer};
 inline constexpr Channel kAccount{99, Direction::kToServer};
 inline constexpr Channel kDatagramPort{109, Direction::kToServer};
+inline constexpr Channel kDialogReply{110, Direction::kToServer};      // a server-described window's answer
 
 // Server to client.
 inline constexpr Channel kServerDay{53, Direction::kFromServer};
@@ -42,6 +43,9 @@ inline constexpr Channel kBanUntil{54, Direction::kFromServer};
 inline constexpr Channel kSynchronized{63, Direction::kFromServer};
 inline constexpr Channel kDataFileCheck{64, Direction::kFromServer};
 inline constexpr Channel kChallenge{82, Direction::kFromServer};
+inline constexpr Channel kServerNotice{88, Direction::kFromServer};
+inline constexpr Channel kDialogUpdate{98, Direction::kFromServer};    // changes a server-described window
+inline constexpr Channel kDialogBuild{99, Direction::kFromServer};     // builds one (up, 99 is the account)
 inline constexpr Channel kAccountResult{101, Direction::kFromServer};
 inline constexpr Channel kDatagramPortAck{191, Direction::kFromServer};
 inline constexpr Channel kServerFull{244, Direction::kFromServer};
@@ -50,16 +54,22 @@ inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
     kBanUntil,       kSynchronized, kDataFileCheck,     kChallenge,      kAccountResult, kDatagramPortAck,
-    kServerFull,
+    kServerFull,     kDialogReply,  kServerNotice,      kDialogUpdate,   kDialogBuild,
 };
 
-// A number named twice would let two exchanges claim one channel; the build stops instead.
+// A number named twice for one direction would let two exchanges claim one channel; the build stops
+// instead. The two directions are separate: the server's build message shares its number with the
+// client's account request.
+constexpr bool SharesADirection(Direction a, Direction b) {
+    return a == b || a == Direction::kBoth || b == Direction::kBoth;
+}
 constexpr bool EveryNumberOnce() {
     for (size_t i = 0; i < std::size(kAll); ++i)
         for (size_t j = i + 1; j < std::size(kAll); ++j)
-            if (kAll[i].number == kAll[j].number) return false;
+            if (kAll[i].number == kAll[j].number && SharesADirection(kAll[i].direction, kAll[j].direction))
+                return false;
     return true;
 }
-static_assert(EveryNumberOnce(), "a channel number is named twice in protocol/channels.h");
+static_assert(EveryNumberOnce(), "a channel number is named twice for one direction in protocol/channels.h");
 
 }  // namespace protocol::channel
