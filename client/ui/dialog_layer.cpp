@@ -412,7 +412,8 @@ void Dialog::Draw() {
         SetScreenDrawContext();
         DrawBevel(x - 1, y - 1, width + 2, height + 2);
     }
-    for (const auto& control : controls_) control->Draw(x, y);
+    for (const auto& control : controls_)
+        if (dynamic_cast<DialogHoverText*>(control.get()) == nullptr) control->Draw(x, y);
     // Hover texts pop up over every control of their dialog.
     for (const auto& control : controls_)
         if (auto* hover = dynamic_cast<DialogHoverText*>(control.get()); hover != nullptr && hover->Showing())
