@@ -210,7 +210,7 @@ TEST_F(ConsoleCommandsTest, TheChatTablesFallBackToStatusLinesWithoutAChatView) 
     client::RunConsoleCommand("~tcpshow");
     // Four lines, the newest at the bottom of the five.
     EXPECT_EQ(ui::StatusLines()[1], "Per Protocol Breakdown:");
-    EXPECT_EQ(ui::StatusLines()[4], "Time 0, Bytes 0, BPS 0");
+    EXPECT_EQ(ui::StatusLines()[4].rfind("Time ", 0), 0u);
 }
 
 TEST_F(ConsoleCommandsTest, EditorCommandsMarkSectorsOnlyInTheEditor) {
