@@ -26,6 +26,17 @@ struct Account {
     std::vector<Character> characters;
 };
 
+// The quest board of one session (peer_dialogs.cpp).
+struct QuestBoardState {
+    bool entered = false;        // the character entered the game
+    uint32_t enteredAtMs = 0;
+    bool builtOnTime = false;    // the timed board of "quest-board <ms>" was sent
+    bool open = false;
+    bool closing = false;        // answered: closes at closeAtMs
+    uint32_t closeAtMs = 0;
+    std::vector<std::pair<uint8_t, std::string>> fields;  // return slot and text of the answer so far
+};
+
 struct Session {
     uint32_t id = 0;
     platform::Socket socket = platform::kInvalidSocket;
@@ -39,6 +50,7 @@ struct Session {
     std::string account;  // logged in as
     bool lostPasswordAsked = false;
     std::vector<bool> scheduledDone;
+    QuestBoardState board;
 };
 
 struct ScheduledSend {
@@ -82,6 +94,13 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
 // A new client: greet it (challenge or "full").
 void GreetClient(TestPeer* peer, Session* session);
 void SendChallenge(TestPeer* peer, Session* session);
+
+// The quest board (peer_dialogs.cpp): its answer on the reply channel and a chat line that asks for it
+// (true when the packet was the board's), the character's entry that starts its timer, and the timed
+// build and close.
+bool HandleDialogPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+void NoteCharacterEntered(TestPeer* peer, Session* session);
+void ServiceDialogs(TestPeer* peer, Session* session, uint32_t now);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

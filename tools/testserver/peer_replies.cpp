@@ -146,6 +146,7 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[3] = static_cast<uint8_t>((character->y >> 8) & 0xFF);
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
+    NoteCharacterEntered(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
 
@@ -262,7 +263,7 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
             case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
             case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
-            default: break;
+            default: HandleDialogPacket(peer, session, channel, payload, &note); break;
         }
     } else {
         note = "scripted answer";

@@ -8,6 +8,7 @@
 //   day <T> / ban-until <D>       announce the day (and a ban) once synchronised
 //   account-code <n>              answer every account request with code n
 //   character-code <n | 'c'>      answer every character request with this code byte
+//   quest-board <ms>              build the quest board this long after the character enters the game
 //   account <name> <password>
 //   character <account> <name> <password> <x> <y> <map>
 //   after <ms> send <channel> [hex bytes]
@@ -86,6 +87,9 @@ bool ApplyScriptLine(PeerOptions* options, TestPeer* peer, const std::string& li
         } else {
             options->forcedCharacterCode = std::atoi(code.c_str());
         }
+    } else if (word == "quest-board") {
+        if (!number(&value) || value < 0) return bad();
+        options->questBoardAfterMs = value;
     } else if (peer == nullptr) {
         return bad();
     } else if (word == "account") {

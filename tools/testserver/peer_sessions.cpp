@@ -209,6 +209,7 @@ void ServicePeer(TestPeer* peer) {
             s->scheduledDone[i] = true;
             SendToSession(peer, s, peer->scheduled[i].channel, peer->scheduled[i].payload);
         }
+        ServiceDialogs(peer, s, now);
     }
 }
 

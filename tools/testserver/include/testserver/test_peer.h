@@ -32,6 +32,7 @@ struct PeerOptions {
     std::string accountsFile;           // accounts and characters; empty: in memory only
     int forcedAccountCode = -1;         // >= 0: every account request gets this code
     int forcedCharacterCode = -1;       // >= 0: every character request gets this code byte
+    int64_t questBoardAfterMs = -1;     // >= 0: build the quest board this long after the character enters
     uint32_t (*nowMs)() = nullptr;      // the clock of timed actions; null: the real one
 };
 
