@@ -32,6 +32,7 @@ done
 #                                       "create" 11-101 x 211-225
 #   the notice the server's welcome opens at (208, 77): "close" 155-217 x 146-159
 #   character selection again:          password field 81-192 x 163-177
+#   the quest board at (170, 40):       quest field 18-282 x 76-96, "post" 100-200 x 180-208
 account_password_field="356 217"
 account_log_in="275 281"
 new_character="320 317"
@@ -41,6 +42,8 @@ create_character="246 342"
 close_notice="394 229"
 selection_password_field="356 297"
 character_log_in="275 337"
+quest_field="200 126"
+quest_post="320 234"
 
 now=$first
 line() { echo "$now $*"; }
@@ -69,6 +72,11 @@ click() {
 }
 screenshot() {
   press F2; wait_ms 240
+}
+# A line typed into the chat entry and sent with Enter.
+say() {
+  line "text $1"; wait_ms 200
+  press Enter
 }
 
 echo "# The demo's way into the game, written by scripts/demo-input.sh."
@@ -108,5 +116,31 @@ wait_ms "$pause"
 echo "# The first frames of the game:"
 screenshot
 wait_ms "$pause"
+echo "# The console: the frame rate, fast tooltips switched (quorin.ini [Eye Candy] FastTips), and a"
+echo "# command the console does not know (text 1528 in the status lines, nothing sent):"
+say "~fps"
+echo "# ~fps: the frames per second in the status lines:"
+screenshot
+say "~tips"
+echo "# ~tips: \"Fast tooltips are now on.\":"
+screenshot
+say "~dance"
+echo "# ~dance: the unknown command's text:"
+screenshot
+echo "# The quest board: asked for in chat, the test peer's keeper builds it:"
+say "Where is the quest board?"
+wait_ms "$pause"
+screenshot
+echo "# A quest written into its field, then \"post\" (the peer logs the reply with the text and the script):"
+click $quest_field
+line "text Find the lost lamb"; wait_ms 300
+screenshot
+click $quest_post
+wait_ms 1500
+echo "# The board's status line changed by the peer's update:"
+screenshot
+wait_ms 5000
+echo "# The board closed by the peer:"
+screenshot
 echo "# The player closes the game window."
 line "close"

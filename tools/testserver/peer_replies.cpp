@@ -263,8 +263,12 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
             case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
             case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
-            default: HandleDialogPacket(peer, session, channel, payload, &note); break;
+            default: break;
         }
+        // The areas of the peer's world look at every packet: the quest board answers its replies and
+        // hears a chat line that asks for it, whatever else handles that line.
+        std::string areaNote;
+        if (HandleDialogPacket(peer, session, channel, payload, &areaNote)) note = areaNote;
     } else {
         note = "scripted answer";
     }
