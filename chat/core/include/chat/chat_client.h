@@ -118,8 +118,6 @@ public:
     bool Connected() const { return connected_; }
     const std::string& Nickname() const { return nickname_; }
     const std::string& CurrentRoom() const { return currentRoom_; }
-    const std::string& ServerHost() const { return settings_.serverHost; }
-    uint32_t PingSentTime() const { return pingSentTime_; }
 
     void AddLine(const std::string& text, Colour colour, bool chatLine = false);
 
