@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "art/pc1_picture.h"
-#include "art/png_file.h"
 #include "client_run.h"
+#include "formats/png.h"
 #include "login/account_login_window.h"
 #include "login/character_selection_window.h"
 #include "platform/clock.h"
@@ -111,7 +111,7 @@ protected:
         art::RgbaImage image;
         std::string error;
         const fs::path path = installation_ / "SShots" / ("Quorin" + std::to_string(number) + ".png");
-        EXPECT_TRUE(art::ReadPng(path.string(), &image, &error)) << path << ": " << error;
+        EXPECT_TRUE(formats::ReadPng(path.string(), &image, &error)) << path << ": " << error;
         return image;
     }
 

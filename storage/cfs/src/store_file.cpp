@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
-#include "storage/byte_fields.h"
 #include "storage/cfs.h"
-#include "storage/whole_file.h"
 
 namespace {
 
@@ -33,18 +33,18 @@ constexpr size_t kMinimumWorkBuffer = 256;
 void ClearRecord(StoreRecord* record) { std::memset(record, 0, sizeof *record); }
 
 void HeaderToRecord(const uint8_t* header, StoreRecord* record) {
-    record->compressedSize = storage::LoadI32(header + kCompressedSizeField);
-    record->rawSize = storage::LoadI32(header + kRawSizeField);
-    record->width = storage::LoadI32(header + kWidthField);
-    record->height = storage::LoadI32(header + kHeightField);
+    record->compressedSize = formats::LoadI32(header + kCompressedSizeField);
+    record->rawSize = formats::LoadI32(header + kRawSizeField);
+    record->width = formats::LoadI32(header + kWidthField);
+    record->height = formats::LoadI32(header + kHeightField);
     std::memcpy(record->reserved, header + kReservedField, kReservedSize);
 }
 
 void RecordToHeader(const StoreRecord* record, uint8_t* header) {
-    storage::StoreI32(header + kCompressedSizeField, record->compressedSize);
-    storage::StoreI32(header + kRawSizeField, record->rawSize);
-    storage::StoreI32(header + kWidthField, record->width);
-    storage::StoreI32(header + kHeightField, record->height);
+    formats::StoreI32(header + kCompressedSizeField, record->compressedSize);
+    formats::StoreI32(header + kRawSizeField, record->rawSize);
+    formats::StoreI32(header + kWidthField, record->width);
+    formats::StoreI32(header + kHeightField, record->height);
     std::memcpy(header + kReservedField, record->reserved, kReservedSize);
 }
 
@@ -54,13 +54,13 @@ extern "C" int32_t CFSOpenFile(const char* path, StoreRecord* record) {
     if (record == nullptr) return 0;
     ClearRecord(record);
     if (path == nullptr) return 0;
-    const std::optional<std::vector<uint8_t>> file = storage::ReadWholeFile(platform::NativePath(path));
+    const std::optional<std::vector<uint8_t>> file = formats::ReadWholeFile(platform::NativePath(path));
     if (!file || file->size() < kHeaderSize) return 0;
     const uint8_t* bytes = file->data();
-    const int32_t compressedSize = storage::LoadI32(bytes + kCompressedSizeField);
-    const int32_t rawSize = storage::LoadI32(bytes + kRawSizeField);
+    const int32_t compressedSize = formats::LoadI32(bytes + kCompressedSizeField);
+    const int32_t rawSize = formats::LoadI32(bytes + kRawSizeField);
     if (compressedSize < 0 || rawSize < 0 ||
-        !storage::FitsIn(kHeaderSize, static_cast<uint64_t>(compressedSize), file->size()) ||
+        !formats::FitsIn(kHeaderSize, static_cast<uint64_t>(compressedSize), file->size()) ||
         static_cast<int64_t>(rawSize) > static_cast<int64_t>(compressedSize) * kMaxExpansionPerByte)
         return 0;
 
@@ -94,7 +94,7 @@ extern "C" void CFSSaveFile(const char* path, StoreRecord* record) {
     uint8_t header[kHeaderSize];
     RecordToHeader(record, header);
     // Written beside the target and renamed over it, so a failed save keeps the previous file.
-    storage::ReplaceFile(platform::NativePath(path),
+    formats::ReplaceFile(platform::NativePath(path),
                          {{header, kHeaderSize}, {compressed.data(), static_cast<size_t>(record->compressedSize)}});
 }
 

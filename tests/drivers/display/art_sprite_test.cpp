@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "art/pixels.h"
-#include "art/png_file.h"
 #include "display_test_support.h"
+#include "formats/png.h"
 
 namespace display_test {
 namespace {
@@ -35,7 +35,7 @@ TEST_F(ArtSpriteTest, FramesBuiltByQuorinArtDrawAsTheirPngSources) {
     for (uint32_t i = 0; i < frames; ++i) {
         images.push_back(SourceFrame(i, width, height));
         std::string error;
-        ASSERT_TRUE(art::WritePng((source / ("f" + std::to_string(i) + ".png")).string(), images.back(), &error)) << error;
+        ASSERT_TRUE(formats::WritePng((source / ("f" + std::to_string(i) + ".png")).string(), images.back(), &error)) << error;
     }
     std::filesystem::create_directories(folder_.Path() / "ARTDIR" / "0.PC2");
     const std::string command = std::string("\"") + std::getenv("QUORIN_GAME_DIR") + "/quorin-art\" sprite \"" +

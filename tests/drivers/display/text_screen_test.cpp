@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "art/png_file.h"
 #include "blit_entries.h"
 #include "blit_test_support.h"
+#include "formats/png.h"
 #include "text_entries.h"
 
 namespace {
@@ -158,9 +158,9 @@ TEST_F(ScreenTest, InterfaceScreenWithTheThreeFontsIsDrawnAndSaved) {
         std::filesystem::path(std::getenv("QUORIN_GAME_DIR")).parent_path() / "tests" / "display_screen.png";
     std::filesystem::create_directories(out.parent_path());
     std::string error;
-    ASSERT_TRUE(art::WritePng(out.string(), rgba, &error)) << error;
+    ASSERT_TRUE(formats::WritePng(out.string(), rgba, &error)) << error;
     art::RgbaImage back;
-    ASSERT_TRUE(art::ReadPng(out.string(), &back, &error)) << error;
+    ASSERT_TRUE(formats::ReadPng(out.string(), &back, &error)) << error;
     EXPECT_EQ(back.width, static_cast<uint32_t>(kScreenWidth));
     EXPECT_EQ(back.rgba, rgba.rgba);
     std::printf("screen saved to %s\n", out.string().c_str());
