@@ -225,7 +225,7 @@ std::string ScatteredMap() {
         // Every fourth tile has a chain of 1-4 storeys, written in shuffled tile order, plus
         // replaced records left behind as a patched map has them.
         std::vector<uint32_t> tiles;
-        for (uint32_t t = 0; t < 512 * 512; t += 4) tiles.push_back(t);
+        for (uint32_t t = 0; t < formats::kMapTileCount; t += 4) tiles.push_back(t);
         std::shuffle(tiles.begin(), tiles.end(), random);
         for (uint32_t tile : tiles) {
             const int storeys = 1 + static_cast<int>(random() % 4);

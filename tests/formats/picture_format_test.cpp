@@ -149,3 +149,43 @@ TEST(BmpFormatTest, RefusesWhatTheViewerCannotShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one header reader every bitmap reader goes through: the fields as written, a negative height
+// read as rows from the top, and nothing read from a file too short for the fields.
+TEST(BmpHeaderTest, FieldsOfWrittenAndForeignHeaders) {
+    std::vector<uint8_t> file = formats::EncodeBmp(Pattern(6, 3));
+    formats::BmpHeader header;
+    ASSERT_TRUE(formats::ReadBmpHeader(file, &header));
+    EXPECT_TRUE(header.signature);
+    EXPECT_EQ(header.pixelOffset, formats::kBmpPixelOffset);
+    EXPECT_EQ(header.infoSize, formats::kBmpInfoHeaderSize);
+    EXPECT_EQ(header.width, 6);
+    EXPECT_EQ(header.storedHeight, 3);
+    EXPECT_FALSE(header.TopDown());
+    EXPECT_EQ(header.Rows(), 3u);
+    EXPECT_EQ(header.bitCount, formats::kBmpBitCount);
+    EXPECT_EQ(header.compression, formats::kBmpNoCompression);
+
+    formats::StoreI32(file.data() + formats::kBmpHeightOffset, -3);
+    file[0] = 'X';
+    ASSERT_TRUE(formats::ReadBmpHeader(file, &header));
+    EXPECT_FALSE(header.signature);
+    EXPECT_TRUE(header.TopDown());
+    EXPECT_EQ(header.Rows(), 3u);
+    formats::StoreI32(file.data() + formats::kBmpHeightOffset, INT32_MIN);
+    ASSERT_TRUE(formats::ReadBmpHeader(file, &header));
+    EXPECT_EQ(header.Rows(), 0u);  // no positive counterpart
+
+    file.resize(formats::kBmpHeaderFieldsSize - 1);
+    EXPECT_FALSE(formats::ReadBmpHeader(file, &header));
+    // Rows are padded to four bytes: 24-bit rows of 1, 2, 3, 4 pixels; 8-bit rows of 5 pixels.
+    EXPECT_EQ(formats::BmpPaddedRowBytes(1, 24), 4u);
+    EXPECT_EQ(formats::BmpPaddedRowBytes(2, 24), 8u);
+    EXPECT_EQ(formats::BmpPaddedRowBytes(3, 24), 12u);
+    EXPECT_EQ(formats::BmpPaddedRowBytes(4, 24), 12u);
+    EXPECT_EQ(formats::BmpPaddedRowBytes(5, 8), 8u);
+}
+
+}  // namespace

@@ -100,7 +100,7 @@ TEST(PicBookProgramTest, AHeadlessScreenshotConvertedToPngIsTheFrameAndTheWindow
     ASSERT_TRUE(fs::exists("SShots/Quorin1.QSA"));
 
     ASSERT_EQ(RunPicBook({"--convert", "SShots/Quorin1.QSA", "shot.png"}), 0);
-    art::RgbaImage png;
+    formats::RgbaImage png;
     std::string error;
     ASSERT_TRUE(formats::ReadPng("shot.png", &png, &error)) << error;
     ASSERT_EQ(png.width, static_cast<uint32_t>(kWidth));

@@ -73,7 +73,7 @@ TEST_F(PictureFilesTest, ConvertsScreenshotsAndBitmapsToBitmapsAndPng) {
     WriteBytes(At("shot.qsa"), formats::EncodeQsa(picture, "x"));
     std::string error;
     ASSERT_TRUE(picbook::ConvertPictureFile(At("shot.qsa"), At("shot.png"), &error)) << error;
-    art::RgbaImage png;
+    formats::RgbaImage png;
     ASSERT_TRUE(formats::ReadPng(At("shot.png"), &png, &error)) << error;
     ASSERT_EQ(png.width, 5u);
     ASSERT_EQ(png.height, 4u);

@@ -147,7 +147,7 @@ TEST_F(ScreenshotTest, ThePngSettingAddsAPngOfTheSamePicture) {
     const uint32_t values[] = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x1234, 0x0000};
     for (int32_t i = 0; i < 6; ++i) SetPixel(i % 3, i / 3, values[i]);
     display::Screenshot();
-    art::RgbaImage png;
+    formats::RgbaImage png;
     std::string error;
     ASSERT_TRUE(formats::ReadPng("SShots/Quorin2.png", &png, &error)) << error;
     ASSERT_EQ(png.width, 3u);

@@ -122,11 +122,11 @@ TEST(ArtPc1, DamagedFilesAreRefused) {
 
 TEST(ArtPic, BlackIsTransparentAndOpaqueBlackStaysVisible) {
     testing_support::TempFolder folder;
-    art::RgbaImage image{3, 1, {0, 0, 0, 0, /**/ 0, 0, 0, 255, /**/ 201, 102, 3, 255}};
+    formats::RgbaImage image{3, 1, {0, 0, 0, 0, /**/ 0, 0, 0, 255, /**/ 201, 102, 3, 255}};
     const std::string path = (folder.Path() / "7.PIC").string();
     std::string error;
     ASSERT_TRUE(art::WritePicFile(path, image, &error)) << error;
-    art::RgbaImage back;
+    formats::RgbaImage back;
     ASSERT_TRUE(art::ReadPicFile(path, &back, &error)) << error;
     ASSERT_EQ(back.width, 3u);
     EXPECT_EQ(back.rgba[3], 0);                             // transparent

@@ -22,9 +22,9 @@ using art_test::RunArt;
 constexpr uint32_t kWidth = 64, kHeight = 72;
 
 // Writes `count` frames into `folder` (named so that only natural order gets them right).
-std::vector<art::RgbaImage> WriteFrames(const fs::path& folder, uint32_t count, uint32_t seed) {
+std::vector<formats::RgbaImage> WriteFrames(const fs::path& folder, uint32_t count, uint32_t seed) {
     fs::create_directories(folder);
-    std::vector<art::RgbaImage> frames;
+    std::vector<formats::RgbaImage> frames;
     std::string error;
     for (uint32_t i = 0; i < count; ++i) {
         frames.push_back(art_test::DrawFrame(kWidth, kHeight, seed + 7 * i));
@@ -35,7 +35,7 @@ std::vector<art::RgbaImage> WriteFrames(const fs::path& folder, uint32_t count, 
 
 // The sprite record as the driver sees it: header, frame table, and each stream decoded by
 // QArchive's own decoder.
-void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<art::RgbaImage>& frames) {
+void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<formats::RgbaImage>& frames) {
     const ArchiveLocation found = QALocate(reader, name.c_str());
     ASSERT_NE(found.data, nullptr) << name;
     const std::vector<uint8_t> record(found.data, found.data + found.dataSize);
@@ -62,8 +62,8 @@ void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<
 
 TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     testing_support::TempFolder folder;
-    const std::vector<art::RgbaImage> walk = WriteFrames(folder.Path() / "walk", 11, 1);
-    const std::vector<art::RgbaImage> attack = WriteFrames(folder.Path() / "attack", 3, 50);
+    const std::vector<formats::RgbaImage> walk = WriteFrames(folder.Path() / "walk", 11, 1);
+    const std::vector<formats::RgbaImage> attack = WriteFrames(folder.Path() / "attack", 3, 50);
     const std::string values = "1 2 3 4 5 6 -8 40 0\n0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 41 0\n";
     ASSERT_TRUE(formats::ReplaceFile((folder.Path() / "attack" / "frames.txt").string(),
                                      {{reinterpret_cast<const uint8_t*>(values.data()), values.size()}}));
@@ -104,7 +104,7 @@ TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     run = RunArt("frames " + archive + " attackDIR0 " + out.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (size_t i = 0; i < attack.size(); ++i) {
-        art::RgbaImage back;
+        formats::RgbaImage back;
         std::string error;
         ASSERT_TRUE(formats::ReadPng((out / ("frame00" + std::to_string(i) + ".png")).string(), &back, &error)) << error;
         EXPECT_EQ(art::ToPixels(back).pixels, art::ToPixels(attack[i]).pixels) << i;
@@ -123,7 +123,7 @@ TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
 
 TEST(ArtTool, ConversionsKeepEveryPixelUnderTheRule) {
     testing_support::TempFolder folder;
-    const art::RgbaImage image = art_test::DrawFrame(23, 17, 2);
+    const formats::RgbaImage image = art_test::DrawFrame(23, 17, 2);
     const std::string png = (folder.Path() / "in.png").string();
     std::string error;
     ASSERT_TRUE(formats::WritePng(png, image, &error));
@@ -134,7 +134,7 @@ TEST(ArtTool, ConversionsKeepEveryPixelUnderTheRule) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         run = RunArt("convert " + via + " " + back + (std::string(middle) == "mid.pc2" ? " --size 23x17" : ""));
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        art::RgbaImage result;
+        formats::RgbaImage result;
         ASSERT_TRUE(formats::ReadPng(back, &result, &error)) << error;
         ASSERT_EQ(result.width, 23u) << middle;
         EXPECT_EQ(art::ToPixels(result).pixels, art::ToPixels(image).pixels) << middle;

@@ -39,7 +39,7 @@ bool ParseSize(const std::string& text, uint32_t* width, uint32_t* height) {
     return true;
 }
 
-bool ReadPc2File(const std::string& path, uint32_t width, uint32_t height, art::RgbaImage* image, std::string* error) {
+bool ReadPc2File(const std::string& path, uint32_t width, uint32_t height, formats::RgbaImage* image, std::string* error) {
     const std::optional<std::vector<uint8_t>> stream = formats::ReadWholeFile(path);
     if (!stream) {
         *error = "cannot read " + path;
@@ -88,7 +88,7 @@ int Convert(const Arguments& arguments) {
     if (width != 0 && from != Format::kPc2) return UsageError("--size applies to .pc2 input only", kConvertUsage);
 
     std::string error;
-    art::RgbaImage image;
+    formats::RgbaImage image;
     bool ok = false;
     switch (from) {
         case Format::kPng: ok = formats::ReadPng(input, &image, &error); break;
