@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/picture.h"
+#include "formats/picture.h"
 
-namespace viewer {
+namespace formats {
 
 inline constexpr size_t kQsaHeaderSize = 128;
 inline constexpr char kQsaMagic[3] = {'Q', 'S', 'A'};
@@ -42,4 +42,4 @@ std::vector<uint8_t> EncodeQsa(const Picture& picture, std::string_view descript
 // all its rows; anything else is refused (false) and *picture is left as it was.
 bool DecodeQsa(std::span<const uint8_t> file, Picture* picture);
 
-}  // namespace viewer
+}  // namespace formats

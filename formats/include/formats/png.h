@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "art/pixels.h"
+#include "formats/rgba_image.h"
 
-namespace art {
+namespace formats {
 
 // False with a message when the file cannot be opened or is not a complete, valid PNG.
 bool ReadPng(const std::string& path, RgbaImage* image, std::string* error);
 // Writes a new file beside the target and replaces the target only once it is complete.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error);
 
-}  // namespace art
+}  // namespace formats

@@ -1,14 +1,16 @@
-// Windows true-colour bitmaps (.BMP, 24 bits, uncompressed) as the viewer reads and saves them.
+// Windows bitmaps (.BMP): the file and information headers every reader of the suite reads through
+// ReadBmpHeader, and the 24-bit uncompressed pictures the viewer reads and saves.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <climits>
 #include <vector>
 
-#include "viewer/picture.h"
+#include "formats/picture.h"
 
-namespace viewer {
+namespace formats {
 
 inline constexpr size_t kBmpFileHeaderSize = 14;
 inline constexpr size_t kBmpInfoHeaderSize = 40;
@@ -31,11 +33,39 @@ inline constexpr size_t kBmpYPixelsPerMetreOffset = 42;
 inline constexpr size_t kBmpColoursUsedOffset = 46;
 inline constexpr size_t kBmpColoursImportantOffset = 50;
 
+// Fields up to here are what ReadBmpHeader needs.
+inline constexpr size_t kBmpHeaderFieldsSize = kBmpCompressionOffset + 4;  // 34
+
 inline constexpr uint16_t kBmpBitCount = 24;
 inline constexpr uint32_t kBmpNoCompression = 0;
 // The values the viewer has always written into the resolution and colour-count fields.
 inline constexpr uint32_t kBmpPixelsPerMetre = 72;
 inline constexpr uint32_t kBmpColourCount = 16777216;
+
+// The fields of the two headers that readers use. Rows are stored bottom row first unless the
+// stored height is negative.
+struct BmpHeader {
+    bool signature = false;  // "BM" at the start
+    uint32_t pixelOffset = 0;
+    uint32_t infoSize = 0;
+    int32_t width = 0;
+    int32_t storedHeight = 0;
+    uint16_t bitCount = 0;
+    uint32_t compression = 0;
+
+    bool TopDown() const { return storedHeight < 0; }
+    // The number of rows; 0 for the one stored height that has no positive counterpart.
+    uint32_t Rows() const {
+        return storedHeight == INT32_MIN ? 0 : static_cast<uint32_t>(storedHeight < 0 ? -storedHeight : storedHeight);
+    }
+};
+
+// False when the file is too short to hold the fields (kBmpHeaderFieldsSize bytes); the caller
+// decides which signatures, depths and compressions it takes.
+bool ReadBmpHeader(std::span<const uint8_t> file, BmpHeader* header);
+
+// Bytes from one stored row to the next: rows are padded to a multiple of four bytes.
+inline uint64_t BmpPaddedRowBytes(uint64_t width, uint32_t bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 // The whole file: headers, then the rows bottom row first, packed without fill bytes. Empty when a
 // side is outside 1..kMaximumSide or the pixels do not match the size.
@@ -47,4 +77,4 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture);
 // holds all of them. Anything else is refused (false) and *picture is left as it was.
 bool DecodeBmp(std::span<const uint8_t> file, Picture* picture);
 
-}  // namespace viewer
+}  // namespace formats

@@ -1,13 +1,13 @@
 // Reading and writing the screenshot file.
-#include "viewer/qsa_format.h"
+#include "formats/qsa.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 
-namespace viewer {
+namespace formats {
 
 std::string ScreenshotDescription(int32_t number, int32_t width, int32_t height, int32_t bitsPerPixel) {
     char text[96];
@@ -20,8 +20,8 @@ std::vector<uint8_t> QsaHeader(int32_t width, int32_t height, std::string_view d
     std::memcpy(header.data() + kQsaMagicOffset, kQsaMagic, sizeof kQsaMagic);
     header[kQsaVersionOffset] = kQsaVersion;
     header[kQsaDepthOffset] = kQsaDepth;
-    storage::StoreU16(header.data() + kQsaWidthOffset, static_cast<uint16_t>(width));
-    storage::StoreU16(header.data() + kQsaHeightOffset, static_cast<uint16_t>(height));
+    StoreU16(header.data() + kQsaWidthOffset, static_cast<uint16_t>(width));
+    StoreU16(header.data() + kQsaHeightOffset, static_cast<uint16_t>(height));
     // A description of 48 characters or more fills the field without a terminator.
     const size_t length = std::min(description.size(), kQsaDescriptionSize);
     std::memcpy(header.data() + kQsaDescriptionOffset, description.data(), length);
@@ -40,12 +40,12 @@ bool DecodeQsa(std::span<const uint8_t> file, Picture* picture) {
     const uint8_t version = file[kQsaVersionOffset];
     if (version != kQsaOldestVersion && version != kQsaVersion) return false;
     if (file[kQsaDepthOffset] != kQsaDepth) return false;
-    const int32_t width = storage::LoadU16(file.data() + kQsaWidthOffset);
-    const int32_t height = storage::LoadU16(file.data() + kQsaHeightOffset);
+    const int32_t width = LoadU16(file.data() + kQsaWidthOffset);
+    const int32_t height = LoadU16(file.data() + kQsaHeightOffset);
     if (!SideAllowed(width) || !SideAllowed(height)) return false;
     const uint64_t pixelBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kBytesPerPixel;
     // A cut-off file is refused rather than shown with whatever lies past its end.
-    if (!storage::FitsIn(kQsaHeaderSize, pixelBytes, file.size())) return false;
+    if (!FitsIn(kQsaHeaderSize, pixelBytes, file.size())) return false;
 
     picture->width = width;
     picture->height = height;
@@ -53,4 +53,4 @@ bool DecodeQsa(std::span<const uint8_t> file, Picture* picture) {
     return true;
 }
 
-}  // namespace viewer
+}  // namespace formats

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace viewer {
+namespace formats {
 
 // The largest side the viewer shows or saves; larger files are refused as damaged.
 inline constexpr int32_t kMaximumSide = 4096;
@@ -23,4 +23,4 @@ struct Picture {
 
 inline bool SideAllowed(int64_t side) { return side >= 1 && side <= kMaximumSide; }
 
-}  // namespace viewer
+}  // namespace formats

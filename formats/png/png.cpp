@@ -1,17 +1,17 @@
 // PNG through libpng's simplified interface, which converts every colour type and bit depth to the
 // 8-bit RGBA we ask for and reports errors as return values (no longjmp across our objects).
-#include "art/png_file.h"
+#include "formats/png.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "storage/whole_file.h"
+#include "formats/whole_file.h"
 
-namespace art {
+namespace formats {
 
 bool ReadPng(const std::string& path, RgbaImage* image, std::string* error) {
-    const std::optional<std::vector<uint8_t>> bytes = storage::ReadWholeFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     if (!bytes) {
         *error = "cannot read " + path;
         return false;
@@ -69,11 +69,11 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string* erro
         return false;
     }
     png_image_free(&png);
-    if (!storage::ReplaceFile(path, {{encoded.data(), size}})) {
+    if (!ReplaceFile(path, {{encoded.data(), size}})) {
         *error = "cannot write " + path;
         return false;
     }
     return true;
 }
 
-}  // namespace art
+}  // namespace formats
