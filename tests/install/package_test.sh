@@ -49,7 +49,7 @@ grep -q 'glob pattern="\*.qsa"' "$root/usr/share/mime/packages/quorin.xml" || fa
 if command -v update-mime-database >/dev/null; then
   mkdir -p "$scratch/mime/packages"
   cp "$root/usr/share/mime/packages/quorin.xml" "$scratch/mime/packages/"
-  update-mime-database "$scratch/mime"
+  update-mime-database "$scratch/mime" >/dev/null 2>&1
   grep -q "application/x-quorin-screenshot" "$scratch/mime/globs2" || fail "the MIME type does not load"
 fi
 
@@ -115,4 +115,4 @@ done
 [ "$running" = 0 ] || fail "the client still runs a minute later"
 grep -q "main menu" "$demo/peer.log" || { cat "$demo/peer.log" "$game_dir/errors.txt" 2>/dev/null; fail "no main menu"; }
 grep -q "Goodbye" "$game_dir/errors.txt" || { cat "$game_dir/errors.txt"; fail "the client did not end well"; }
-echo "package_test: $(basename "$deb") installs, and a fresh player folder reached the main menu"
+echo "package_test: $(basename "$deb") ($(stat -c %s "$deb") bytes; Depends: $(dpkg-deb --field "$deb" Depends)) installs, and a fresh player folder reached the main menu"
