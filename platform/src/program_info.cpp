@@ -13,8 +13,9 @@ bool AnswerHelpOrVersion(int argc, char** argv, const ProgramInfo& info) {
         std::printf("%s (Quorin) %s\n", info.name, SuiteVersion());
         return true;
     }
-    if (std::strcmp(argv[1], "--help") != 0) return false;
-    std::printf("%s\n%s\n\n", info.usage[0] != '\0' ? info.usage : info.name, info.summary);
+    // A program with a fuller help of its own answers --help itself.
+    if (std::strcmp(argv[1], "--help") != 0 || info.usage == nullptr) return false;
+    std::printf("%s\n%s\n\n", info.usage, info.summary);
     std::printf("  --help     show this help and exit\n"
                 "  --version  show the version and exit\n\n"
                 "Exit status and the files used are listed in the README of the Quorin suite.\n");

@@ -28,8 +28,10 @@ fail() {
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/pack" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$scratch"/pack/*.deb)
-dpkg-deb --info "$deb" | grep -q "Package: quorin" || fail "the package is not named quorin"
-dpkg-deb --contents "$deb" | awk '{ print $NF }' >"$scratch/contents.txt"
+info=$(dpkg-deb --info "$deb")
+case $info in *"Package: quorin"*) ;; *) fail "the package is not named quorin" ;; esac
+dpkg-deb --contents "$deb" >"$scratch/listing.txt"
+awk '{ print $NF }' "$scratch/listing.txt" >"$scratch/contents.txt"
 for path in ./usr/bin/quorin ./usr/bin/quorin-chat ./usr/bin/quorin-picbook ./usr/lib/quorin/game \
   ./usr/lib/quorin/Quorin_Client ./usr/lib/quorin/Q_DDraw2.so ./usr/lib/quorin/Q_Input.so \
   ./usr/lib/quorin/language/english.txt ./usr/share/applications/quorin.desktop \
@@ -53,15 +55,28 @@ if command -v update-mime-database >/dev/null; then
   grep -q "application/x-quorin-screenshot" "$scratch/mime/globs2" || fail "the MIME type does not load"
 fi
 
+# says PATTERN COMMAND...: the command ends with status 0 and a line of its output matches.
+says() {
+  local pattern=$1 output
+  shift
+  output=$("$@") || return 1
+  grep -q -- "$pattern" <<<"$output"
+}
+
 # Every program answers --help and --version with status 0.
 export QUORIN_HEADLESS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 for program in quorin quorin-chat quorin-picbook; do
-  "$root/usr/bin/$program" --version | grep -q "^$program (Quorin) " || fail "$program --version"
-  "$root/usr/bin/$program" --help | grep -q "^usage: $program" || fail "$program --help"
+  says "^$program (Quorin) " "$root/usr/bin/$program" --version || fail "$program --version"
+  says "^usage: $program" "$root/usr/bin/$program" --help || fail "$program --help"
 done
 for program in game Quorin_Client quorchat PicBook libinfo quorin-art; do
-  "$root/usr/lib/quorin/$program" --version | grep -q "^$program (Quorin) " || fail "$program --version"
-  "$root/usr/lib/quorin/$program" --help | grep -q "^usage: " || fail "$program --help"
+  says "^$program (Quorin) " "$root/usr/lib/quorin/$program" --version || fail "$program --version"
+  says "^usage: " "$root/usr/lib/quorin/$program" --help || fail "$program --help"
+done
+
+for program in quorin-testserver datakit; do
+  says "^$program (Quorin) " "$game_build/$program" --version || fail "$program --version"
+  says "^usage: " "$game_build/$program" --help || fail "$program --help"
 done
 
 # An unusable data folder: the launcher says where and why, and stops (tests run as root, so the

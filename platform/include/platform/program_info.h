@@ -5,7 +5,8 @@ namespace platform {
 
 struct ProgramInfo {
     const char* name;     // as the player types it
-    const char* usage;    // the usage lines, each ending in a line feed
+    const char* usage;    // the usage lines, each ending in a line feed; nullptr: the program
+                          // answers --help itself
     const char* summary;  // one paragraph: what the program does
 };
 

@@ -121,8 +121,9 @@ TEST_F(WindowModesTest, MinimisedOrHiddenPresentsNothingAndComesRoundEvery100Ms)
     for (SDL_WindowEventID away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
         SCOPED_TRACE(away);
         WindowEvent(away);
+        display::UpdateViewport();  // the frame the window went away in
         const uint32_t presented = display::FramesPresented();
-        EXPECT_GE(FramesTake(5), 5 * 100.0 - 110) << "the loop sleeps between pumps";
+        EXPECT_GE(FramesTake(5), 4 * 100.0 - 10) << "the loop sleeps between pumps";
         EXPECT_EQ(display::FramesPresented(), presented) << "nothing is presented";
         WindowEvent(away == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_SHOWN);
         display::UpdateViewport();
@@ -135,11 +136,13 @@ TEST_F(WindowModesTest, FramesAreCappedAndLowerInTheBackground) {
     platform::ProfileWriteInt("Display", "BackgroundFrameCap", 20, Ini());
     Start(64, 48);
     display::UpdateViewport();
-    // Lower bounds only: a busy machine may make frames longer, never shorter than the cap.
-    EXPECT_GE(FramesTake(10), 10 * 20.0 - 5);
+    // Lower bounds only: a busy machine may make frames longer, never shorter than the cap. Frames
+    // keep their cadence, so a late wake-up before the measure starts shortens it by up to one frame.
+    EXPECT_GE(FramesTake(10), 9 * 20.0 - 5);
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(TheEngine().pacing.focused);
-    EXPECT_GE(FramesTake(4), 4 * 50.0 - 5);
+    display::UpdateViewport();  // the frame the focus was lost in
+    EXPECT_GE(FramesTake(4), 3 * 50.0 - 5);
     WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(TheEngine().pacing.focused);
 }

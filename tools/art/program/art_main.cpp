@@ -58,7 +58,7 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (platform::AnswerHelpOrVersion(argc, argv, {"quorin-art", "usage: quorin-art COMMAND ARGUMENTS...\n",
+    if (platform::AnswerHelpOrVersion(argc, argv, {"quorin-art", nullptr,
                                                    "Makes and inspects the game's sprite archives and pictures."}))
         return 0;
     if (argc < 2) {
