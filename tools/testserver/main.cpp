@@ -14,6 +14,7 @@
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "testserver/test_peer.h"
+#include "platform/program_info.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(
+            argc, argv,
+            {"quorin-testserver",
+             "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] ...\n",
+             "A stand-in game server on 127.0.0.1 for tests and the demo."}))
+        return 0;
     testserver::PeerOptions options;
     std::string script, logFile, portFile;
     std::vector<std::string> instructions;
