@@ -85,7 +85,7 @@ uint64_t Client::Send(const void* bytes, size_t count, int32_t priority, uint32_
                       bool noCompletion, bool synchronous) {
     if (bytes == nullptr && count > 0) return 0;
     // The service thread cannot wait for itself.
-    if (synchronous && std::this_thread::get_id() == thread_.get_id()) synchronous = false;
+    if (synchronous && std::this_thread::get_id() == serviceThread_.load()) synchronous = false;
     uint64_t id = 0;
     {
         std::unique_lock<std::mutex> hold(queueMutex_);
@@ -103,14 +103,9 @@ uint64_t Client::Send(const void* bytes, size_t count, int32_t priority, uint32_
         message.synchronous = synchronous;
         queue_[priority].push_back(std::move(message));
         queuedBytes_ += count;
-        if (!synchronous) {
-            hold.unlock();
-            Wake();
-            return id;
-        }
-        hold.unlock();
+        // Woken under the lock: Close lets go of the wake-up descriptor under it too.
         Wake();
-        hold.lock();
+        if (!synchronous) return id;
         syncDone_.wait(hold, [&] { return syncResults_.count(id) != 0; });
         const bool sent = syncResults_[id];
         syncResults_.erase(id);
@@ -120,12 +115,17 @@ uint64_t Client::Send(const void* bytes, size_t count, int32_t priority, uint32_
 
 void Client::Close() {
     if (!thread_.joinable()) return;
-    closing_ = true;
-    Wake();
+    {
+        std::lock_guard<std::mutex> hold(queueMutex_);
+        closing_ = true;
+        Wake();
+    }
     thread_.join();
+    std::lock_guard<std::mutex> hold(queueMutex_);
     ::close(wakeFd_);
     wakeFd_ = -1;
     running_ = false;
+    serviceThread_ = std::thread::id();
 }
 
 void Client::Wake() {
@@ -179,6 +179,7 @@ void Client::DrainQueue(void* peerHandle, bool connected) {
 }
 
 void Client::Run(WideString applicationName, ApplicationId application, uint16_t port, String address) {
+    serviceThread_ = std::this_thread::get_id();
     enum class State { Connecting, AwaitingAcceptance, Established, Ended };
     State state = State::Connecting;
     ENetHost* host = nullptr;

@@ -124,11 +124,12 @@ private:
     };
 
     void Run(WideString applicationName, ApplicationId application, uint16_t port, String address);
-    void Wake();
+    void Wake();  // with queueMutex_ held
     void DrainQueue(void* peer, bool connected);
     void FinishSynchronous(uint64_t id, bool sent);
 
     std::thread thread_;
+    std::atomic<std::thread::id> serviceThread_{};
     std::atomic<bool> running_{false};
     std::atomic<bool> closing_{false};
     int wakeFd_ = -1;
