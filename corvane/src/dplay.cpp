@@ -172,8 +172,9 @@ void Client::DrainQueue(void* peerHandle, bool connected) {
                 enet_packet_destroy(packet);
             }
         }
-        if (message.synchronous) FinishSynchronous(message.id, result == 0);
+        // The completion comes first: a synchronous sender finds it reported when its call returns.
         if (!message.noCompletion && !closing_) OnSendComplete(message.id, result);
+        if (message.synchronous) FinishSynchronous(message.id, result == 0);
     }
     if (sentAny) enet_host_flush(peer->host);
 }
