@@ -101,10 +101,13 @@ uint64_t Client::Send(const void* bytes, size_t count, int32_t priority, uint32_
         message.guaranteed = guaranteed;
         message.noCompletion = noCompletion;
         message.synchronous = synchronous;
+        // The service thread drains the whole queue at once, so only the message that makes it
+        // non-empty needs to wake it (or one that waits for it). Woken under the lock: Close lets go
+        // of the wake-up descriptor under it too.
+        const bool wasEmpty = queue_.empty();
         queue_[priority].push_back(std::move(message));
         queuedBytes_ += count;
-        // Woken under the lock: Close lets go of the wake-up descriptor under it too.
-        Wake();
+        if (wasEmpty || synchronous) Wake();
         if (!synchronous) return id;
         syncDone_.wait(hold, [&] { return syncResults_.count(id) != 0; });
         const bool sent = syncResults_[id];
