@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -179,7 +181,25 @@ private:
     std::thread thread_;
 };
 
-void RunRounds(benchmark::State& state, const char* library, uint16_t serverPort, int32_t portToGive) {
+// The drivers write their statistics into quorin.ini of the current folder when unloaded: the
+// benchmark runs in a scratch folder of its own so no player's or source tree's file is touched.
+struct ScratchFolder {
+    ScratchFolder() {
+        char pattern[] = "/tmp/quorin-comm-bench-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            path = pattern;
+            if (::chdir(pattern) != 0) path.clear();
+        }
+    }
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        std::remove((path + "/quorin.ini").c_str());
+        ::rmdir(path.c_str());
+    }
+    std::string path;
+} scratchFolder;
+
+void RunRounds(benchmark::State& state, const char* library, int32_t portToGive) {
     Driver driver(library);
     if (driver.library == nullptr) {
         state.SkipWithError("cannot load the driver");
@@ -203,18 +223,17 @@ void RunRounds(benchmark::State& state, const char* library, uint16_t serverPort
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRoundBytes) * 2);
     driver.close();
     driver.unload();
-    (void)serverPort;
 }
 
 void BM_Socks2Loopback(benchmark::State& state) {
     TcpEcho server;
-    RunRounds(state, "q_socks2.dll", server.Port(), server.Port());
+    RunRounds(state, "q_socks2.dll", server.Port());
 }
 
 void BM_Dplay8Loopback(benchmark::State& state) {
     SessionEcho server;
     // The driver connects to the given port + 100.
-    RunRounds(state, "Q_dplay8.so", server.Port(), server.Port() - 100);
+    RunRounds(state, "Q_dplay8.so", server.Port() - 100);
 }
 
 BENCHMARK(BM_Socks2Loopback)->Unit(benchmark::kMillisecond)->UseRealTime();
