@@ -53,9 +53,11 @@ TEST(Dplay8Client, TheClientLogsInAndEntersTheGameOverMessageSessions) {
         while (lines >> kind && kind != "account") lines.ignore(1 << 20, '\n');
         ASSERT_TRUE(lines >> account >> password);
     }
+    // The script's pace: each step a good while after the exchange before it, so a machine busy with
+    // other tests still finds each screen ready when its keys come.
     ASSERT_EQ(run("exec /bin/bash \"$0\" \"$@\"",
                   {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account, password, "rowan",
-                   "ember7", "500", "1000"},
+                   "ember7", "1000", "2000"},
                   "input.txt"),
               0);
     // A name the client does not replace picks the message-session driver.
