@@ -25,6 +25,7 @@ struct Layer {
     bool lastLeft = false;
     bool lastRight = false;
     int32_t guardFrames = 0;
+    std::vector<int32_t> keysTaken;  // scans whose press a control took: their release is its too
 };
 
 Layer& TheLayer() {
@@ -596,13 +597,20 @@ DialogControl* KeyTarget() {
 
 bool DialogKeyDown(int32_t scan) {
     DialogControl* target = KeyTarget();
-    return target != nullptr && target->KeyDown(scan);
+    if (target == nullptr || !target->KeyDown(scan)) return false;
+    std::vector<int32_t>& taken = TheLayer().keysTaken;
+    if (std::find(taken.begin(), taken.end(), scan) == taken.end()) taken.push_back(scan);
+    return true;
 }
 
 bool DialogKeyUp(int32_t scan) {
-    // A key whose press the focused control took is its own up to the release.
-    DialogControl* target = KeyTarget();
-    return target != nullptr && target->WantsTextInput();
+    // Only the release of a key whose press a control took stays here; any other release goes on,
+    // so the game never believes a key it saw pressed is still held.
+    std::vector<int32_t>& taken = TheLayer().keysTaken;
+    const auto it = std::find(taken.begin(), taken.end(), scan);
+    if (it == taken.end()) return false;
+    taken.erase(it);
+    return true;
 }
 
 bool DialogText(const char16_t* characters, int32_t count) {

@@ -217,6 +217,14 @@ TEST_F(DialogLayerTest, EditBoxesTakeTheKeysOfTheTopDialogWithinTheirLimit) {
     EXPECT_TRUE(narrow->WantsTextInput());
     ui::KeyDownCallback(30);  // 'a' types: the key is the box's, not a game key
     EXPECT_EQ(gameKeys.size(), 1u);
+    // Its release stays with the box; the release of a key the box never took goes on.
+    static std::vector<int32_t>* releases = nullptr;
+    std::vector<int32_t> gameReleases;
+    releases = &gameReleases;
+    ui::KeyHooksFor().gameKeyUp = [](int32_t scan) { releases->push_back(scan); };
+    ui::KeyUpCallback(30);
+    ui::KeyUpCallback(72);
+    EXPECT_EQ(gameReleases, std::vector<int32_t>{72});
     const std::u16string typed = u"quest board";
     EXPECT_TRUE(ui::DialogText(typed.data(), static_cast<int32_t>(typed.size())));
     // Past the limit the characters are refused, not cut from what was typed.
