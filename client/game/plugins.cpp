@@ -59,6 +59,12 @@ int32_t PluginService(int32_t operation, int32_t* values) {
 
 bool LoadPlugin(const std::string& fileName) {
     if (plugin.active) return false;
+    // The name comes from the skill table: a path in it could reach a library outside the game
+    // directory, so only a plain file name is loaded.
+    if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos || fileName == "." || fileName == "..") {
+        Refuse(kPluginLoadFailure, fileName, "only a file of the game directory can be a plug-in");
+        return false;
+    }
     platform::Library* library = platform::LoadLibrary(g_client.programDirectory + fileName);
     if (library == nullptr) {
         Refuse(kPluginLoadFailure, fileName, platform::LibraryError());

@@ -143,6 +143,9 @@ TEST_F(PluginsTest, ALibraryThatIsMissingOrLacksItsEntriesIsRefusedWithItsReason
     };
     const Case cases[] = {
         {"Nowhere.dll", "The plug-in Nowhere.dll could not be loaded: "},
+        // A path would reach outside the game directory: refused before anything is loaded.
+        {"..\\game\\QuestLens.dll", "The plug-in ..\\game\\QuestLens.dll could not be loaded: only a file"},
+        {"sub/QuestLens.dll", "The plug-in sub/QuestLens.dll could not be loaded: only a file"},
         // A library of the game directory that is no plug-in.
         {"Language.dll", "The plug-in Language.dll lacks its entry _PluginInit@4."},
     };
