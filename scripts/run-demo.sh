@@ -49,7 +49,7 @@ peer_log=$demo/testserver.log
 # follows once the peer's port is known: its launch token names it).
 "$game_dir/datakit" --peer-accounts "$accounts"
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
-  --log "$peer_log" >"$demo/testserver.out" 2>&1 &
+  --log "$peer_log" --world "$demo/peer-world" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -57,6 +57,11 @@ peer_port=$(cat "$demo/testserver.port")
 echo "run-demo: game-server test peer at 127.0.0.1:$peer_port"
 
 QUORIN_DEMO_SERVER_PORT=$peer_port "$game_dir/datakit" "$demo/content" "$demo/patch-tree"
+# The maps come with the installation, not with its updates (which would put the old village back
+# over what the client fetched): the village as installed, its sector ledger and the old map 4. The
+# test peer serves the newer village from $demo/peer-world.
+rm -f "$game_dir"/NM*.MAP "$game_dir"/NM*.MAP.short
+cp "$demo/installed-maps/"* "$game_dir/"
 
 # The patch server: busybox httpd on a free loopback port.
 for attempt in $(seq 1 20); do
@@ -189,3 +194,6 @@ sed 's/^/  /' "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not 
 echo "run-demo: what the client sent to the test peer ($peer_log):"
 if [ -s "$peer_log" ]; then sed 's/^/  /' "$peer_log"; else echo "  (nothing)"; fi
 echo "run-demo: the test peer keeps the demo account and its characters in $accounts"
+echo "run-demo: the map sectors the client asked for (channel 92) and the revisions it recorded:"
+grep "sector request" "$peer_log" | sed 's/^/  /' || echo "  (none)"
+grep -E "^sector_x_1[56]=" "$game_dir/mapdata.csm" | sed 's/^/  /' || true

@@ -8,9 +8,11 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "interface/interface_setup.h"
+#include "interface/status_lines.h"
 #include "language_editor/language_editor.h"
 #include "login/login_window.h"
 #include "protocol/protocol_setup.h"
+#include "world/world_client.h"
 
 int main(int argc, char** argv) {
     // Installed here rather than earlier, so it stands above the handlers of any sanitizer runtime.
@@ -22,6 +24,11 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
+    // The world's channels, its lines in the status lines, and its steps in the game loop.
+    world::InstallWorld([](const std::string& text) { ui::ShowStatusLine(text); });
+    client::LoopHookSlots().enterFirstMap = world::EnterLoginMap;
+    client::LoopHookSlots().worldPump = world::RunTransferPump;
+    client::LoopHookSlots().groundReport = world::SendGroundReport;
     // The login and character screens the main menu opens and the server's character list brings back.
     login::InstallLoginScreens();
     // The screenshot key in both loops, and the hidden language-file editor the main menu opens.

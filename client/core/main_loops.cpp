@@ -187,9 +187,12 @@ void GameLoop() {
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
     uint32_t lastReports = protocol::WaitNowMs();
+    bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        if (firstFrame && loopHooks.enterFirstMap != nullptr) loopHooks.enterFirstMap();
+        firstFrame = false;
 
         // Section 0: particles, weather and the interface's per-frame state join here with the world.
         ProfileMark(0, frameStart);
@@ -213,6 +216,7 @@ void GameLoop() {
             g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
         ui::DrawPass();
         ui::DrawStatusLines();
+        if (loopHooks.worldPump != nullptr) loopHooks.worldPump();
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
         ProfileMark(7);
@@ -226,6 +230,7 @@ void GameLoop() {
         const uint32_t reportNow = protocol::WaitNowMs();
         if (Elapsed(reportNow, lastReports) > kPeriodicReportMs) {
             SendPositionReport(ThePlayerPosition());
+            if (loopHooks.groundReport != nullptr) loopHooks.groundReport();
             lastReports = reportNow;
         }
 

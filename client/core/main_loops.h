@@ -45,6 +45,11 @@ struct LoopHooks {
     void (*gameKeyDown)(int32_t scan) = nullptr;
     void (*gameKeyUp)(int32_t scan) = nullptr;
     void (*gameText)(char16_t character) = nullptr;
+    // The world: the login's map entered on the first game frame, the sector transfer once a frame
+    // (section 6) and the ground report beside the periodic position report.
+    void (*enterFirstMap)() = nullptr;
+    void (*worldPump)() = nullptr;
+    void (*groundReport)() = nullptr;
 };
 LoopHooks& LoopHookSlots();
 

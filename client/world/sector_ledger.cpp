@@ -70,6 +70,21 @@ bool SectorLedger::Record(int map, int sector, int revision) const {
     return platform::ProfileWriteString(Section(map).c_str(), Key(column).c_str(), Stored(row).c_str(), path_);
 }
 
+bool SectorLedger::SetRevisions(int map, const std::array<int, kSectorCount>& revisions) const {
+    bool written = true;
+    for (int column = 0; column < kSectorsPerSide; ++column) {
+        std::string row(kLedgerRowLength, ' ');
+        for (int field = 0; field < kSectorsPerSide; ++field) {
+            const int revision = revisions[static_cast<size_t>(column * kSectorsPerSide + field)];
+            if (revision < 0 || revision > 999999) continue;
+            const std::string digits = std::to_string(revision);
+            row.replace(static_cast<size_t>(field) * kLedgerFieldWidth, digits.size(), digits);
+        }
+        written = platform::ProfileWriteString(Section(map).c_str(), Key(column).c_str(), Stored(row).c_str(), path_) && written;
+    }
+    return written;
+}
+
 bool SectorLedger::Reset(int map) const {
     bool written = true;
     for (int column = 0; column < kSectorsPerSide; ++column)

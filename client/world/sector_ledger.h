@@ -33,6 +33,8 @@ public:
     bool Record(int map, int sector, int revision) const;
     // Every row of the map back to "0" (a fresh map file): false when the file was not written.
     bool Reset(int map) const;
+    // Every sector's revision at once (kNoRevision for none), as an installer writes them.
+    bool SetRevisions(int map, const std::array<int, kSectorCount>& revisions) const;
 
     // One field of a row: kNoRevision for a blank, cut-off or non-numeric field.
     static int FieldRevision(const std::string& row, int field);

@@ -33,6 +33,16 @@ struct PeerOptions {
     int forcedAccountCode = -1;         // >= 0: every account request gets this code
     int forcedCharacterCode = -1;       // >= 0: every character request gets this code byte
     uint32_t (*nowMs)() = nullptr;      // the clock of timed actions; null: the real one
+    // The world: the folder of the served maps (NM<m>.MAP with revisions<m>.txt), how sector
+    // requests are answered (form 1, 3 or 7; 0: the smallest), on which channel (86 or 90), and
+    // the accounts that get the builder flag.
+    std::string worldFolder;
+    int sectorForm = 0;
+    uint8_t sectorChannel = 86;
+    bool answerSectors = true;
+    std::vector<std::string> builders;
+    // Where new characters start: the demo village.
+    int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
 };
 
 struct PeerLogEntry {
