@@ -148,9 +148,11 @@ bool MapStore::Load(std::string* problem) {
         cells_[tile].groundFloor = LoadU16(cell + layout::kGroundFloorField);
         cells_[tile].overlayFloor = LoadU16(cell + layout::kOverlayFloorField);
     }
+    // Tiles without storeys keep the table's zero.
     stack_.assign(kStackBytes, 0);
     for (int x = 0; x < kMapSide; ++x)
-        for (int y = 0; y < kMapSide; ++y) UpdateStack(x, y);
+        for (int y = 0; y < kMapSide; ++y)
+            if (cells_[layout::TileNumber(x, y)].First() != 0) UpdateStack(x, y);
     return true;
 }
 

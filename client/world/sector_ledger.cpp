@@ -63,10 +63,13 @@ int SectorLedger::Revision(int map, int sector) const {
 bool SectorLedger::Record(int map, int sector, int revision) const {
     if (sector < 0 || sector >= kSectorCount || revision < 0 || revision > 999999) return false;
     const int column = sector / kSectorsPerSide;
-    std::string row = Row(map, column);
+    const std::string before = Row(map, column);
+    std::string row = before;
     std::string digits = std::to_string(revision);
     digits.resize(kLedgerFieldWidth, ' ');
     row.replace(static_cast<size_t>(sector % kSectorsPerSide) * kLedgerFieldWidth, kLedgerFieldWidth, digits);
+    // The file is replaced (and synced) on every write: a revision it holds already costs nothing.
+    if (row == before) return true;
     return platform::ProfileWriteString(Section(map).c_str(), Key(column).c_str(), Stored(row).c_str(), path_);
 }
 
