@@ -67,7 +67,7 @@ PixelView DrawingView() {
 
 int32_t GetDriverType() { return drivers::kKindDisplay; }
 const char* GetDriverName() { return drivers::kDisplayDriverName; }
-void Chat(drivers::DriverTextCallback callback) { engine.messageCallback = callback; }
+void SetTextCallback(drivers::DriverTextCallback callback) { engine.messageCallback = callback; }
 int32_t WindowAuth(const char*, int32_t) { return 1; }
 void SelectDecayRate(int32_t) {}
 int32_t IgnoredTenValues(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {

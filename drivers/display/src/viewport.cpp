@@ -133,7 +133,7 @@ void ApplyZoom(Engine& engine, float scale) {
     }
 }
 
-int32_t Eliminate(int32_t group, int32_t numberOrZoomBits) {
+int32_t ForgetImageOrSetZoom(int32_t group, int32_t numberOrZoomBits) {
     if (group == drivers::kZoomGroup) {
         ApplyZoom(TheEngine(), drivers::UnpackFloatBits(numberOrZoomBits));
     } else {

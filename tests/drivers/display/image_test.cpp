@@ -115,7 +115,7 @@ TEST_F(ImageTest, PicPicturesAreConvertedToPc1OnceAndThenReadAsPc1) {
 
     // From now on the PC1 file is what loads.
     std::filesystem::remove(ArtPath(4, 20, "PIC"));
-    display::Eliminate(4, 20);
+    display::ForgetImageOrSetZoom(4, 20);
     ASSERT_EQ(EnsureSettled(4, 20), 1);
     ExpectPictureSurface(*ImageAt(4, 20));
 }
@@ -206,17 +206,17 @@ TEST_F(ImageTest, MissingAndDamagedPicturesAreRememberedUntilForgotten) {
     EXPECT_EQ(display::Ensure(6, 500), 0);
     WriteFile(ArtPath(6, 500, "PC1"), Pc1File(5, 2, kRuns));
     EXPECT_EQ(display::Ensure(6, 500), 0);
-    display::Eliminate(6, 500);
+    display::ForgetImageOrSetZoom(6, 500);
     EXPECT_EQ(EnsureSettled(6, 500), 1);
     // A version-2 file stays missing until forgotten, then the repaired file loads.
     WriteFile(ArtPath(6, 1, "PC1"), Pc1File(5, 2, kRuns));
     EXPECT_EQ(display::Ensure(6, 1), 0);
-    display::Eliminate(6, 1);
+    display::ForgetImageOrSetZoom(6, 1);
     EXPECT_EQ(EnsureSettled(6, 1), 1);
     // Out of range: nothing to load, nothing touched.
     for (auto [group, number] : {std::pair{-1, 1}, {16, 1}, {0, -1}, {0, 1024}}) {
         EXPECT_EQ(display::Ensure(group, number), 0);
-        display::Eliminate(group, number);
+        display::ForgetImageOrSetZoom(group, number);
     }
 }
 
