@@ -60,9 +60,14 @@ press() {
   line "key down $1"; wait_ms 30
   line "key up $1"; wait_ms 30
 }
+# Each key press brings its text, as a desktop's keyboard delivers it with the press.
 type_text() {
-  local text=$1 i
-  for ((i = 0; i < ${#text}; i++)); do press "$(key_name "${text:i:1}")"; done
+  local text=$1 i key
+  for ((i = 0; i < ${#text}; i++)); do
+    key=$(key_name "${text:i:1}")
+    line "key down $key"; line "text ${text:i:1}"; wait_ms 30
+    line "key up $key"; wait_ms 30
+  done
 }
 click() {
   line "move $1 $2"; wait_ms 60

@@ -24,6 +24,9 @@ packages=(
   libfontconfig-dev                 # display driver: face names resolved to installed fonts
   fonts-liberation                  # faces metric-compatible with Arial and Times New Roman
   fonts-dejavu-core                 # broad-coverage faces for characters the chosen face lacks
+  fonts-wqy-microhei                # Chinese, Japanese and Korean glyphs for the font fallback
+  desktop-file-utils                # package test: desktop-file-validate for the .desktop entries
+  appstream                         # package test: appstreamcli validates the metainfo file
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -5,12 +5,12 @@
 namespace client::data {
 namespace {
 
-using storage::LoadI32;
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreI32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadI32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreI32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 void LoadBytes(const uint8_t* at, std::span<uint8_t> out) { std::copy(at, at + out.size(), out.begin()); }
 void StoreBytes(uint8_t* at, std::span<const uint8_t> in) { std::copy(in.begin(), in.end(), at); }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/byte_fields.h"
-#include "storage/whole_file.h"
+#include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "world/map_file_layout.h"
 #include "world/map_store.h"
 
@@ -28,7 +28,7 @@ PropertyBytes ConvertProperty(const uint8_t* record) {
             std::memcpy(&out[1], p + 1, 6);
             break;
         case property::kLegacyMarker: {
-            const uint16_t value = storage::LoadU16(p + 1);
+            const uint16_t value = formats::LoadU16(p + 1);
             if (value >= 512 && record[kAux] == 3) {
                 out[0] = property::kGuild;
                 out[1] = static_cast<uint8_t>(value);
@@ -47,7 +47,7 @@ PropertyBytes ConvertProperty(const uint8_t* record) {
 }  // namespace
 
 bool ConvertLegacyMap(const std::string& legacyPath, const std::string& targetPath) {
-    std::optional<std::vector<uint8_t>> legacy = storage::ReadWholeFile(legacyPath);
+    std::optional<std::vector<uint8_t>> legacy = formats::ReadWholeFile(legacyPath);
     if (!legacy) return false;
     legacy->resize(2 * kLegacyPlaneSize, 0);  // a short file reads as zeros past its end
     const uint8_t* plane0 = legacy->data();
@@ -66,12 +66,12 @@ bool ConvertLegacyMap(const std::string& legacyPath, const std::string& targetPa
         const uint8_t* p0 = plane0 + tile * kLegacyRecordSize;
         const uint8_t* p1 = plane1 + tile * kLegacyRecordSize;
         uint8_t* cell = index.data() + tile * layout::kCellSize;
-        storage::StoreU16(cell + layout::kGroundFloorField, static_cast<uint16_t>(p0[kFloor] + 1));
+        formats::StoreU16(cell + layout::kGroundFloorField, static_cast<uint16_t>(p0[kFloor] + 1));
         const bool level2 = p1[kWall2] != 0;
         const bool level1 = p1[kWall] != 0 || level2 || Converts(p1[kProperty]);
         const bool level0 = level1 || p0[kWall] != 0 || p0[kWall2] != 0 || p1[kFloor] != 0 || Converts(p0[kProperty]);
         if (!level0) continue;
-        storage::StoreU32(cell, static_cast<uint32_t>(layout::kIndexSize + records.size()));
+        formats::StoreU32(cell, static_cast<uint32_t>(layout::kIndexSize + records.size()));
         LevelRecord ground;
         ground.wallVariant = p0[kVariant];
         ground.wallId = p0[kWall];
@@ -90,7 +90,7 @@ bool ConvertLegacyMap(const std::string& legacyPath, const std::string& targetPa
         second.wallVariant = p1[kVariant2];
         append(second, false);
     }
-    return storage::ReplaceFile(targetPath, {{index.data(), index.size()}, {records.data(), records.size()}});
+    return formats::ReplaceFile(targetPath, {{index.data(), index.size()}, {records.data(), records.size()}});
 }
 
 }  // namespace world

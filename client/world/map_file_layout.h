@@ -1,32 +1,26 @@
-// The map file layout as the world reads it: one place that says how a link names a record, so the
-// store, the compactor, datakit and the test peer all follow a chain alike. The byte offsets come
-// from the map layout shared with SectorPack.
+// The map file layout as the world reads it, from the one description every reader and writer of
+// map files shares (formats/map_layout.h), so the store, the compactor, datakit and the test peer
+// all follow a chain alike.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "map_layout.h"  // SectorPack's layout (sectorpack/src)
+#include "formats/map_layout.h"
 
 namespace world::layout {
 
-using sectorpack::kCellFloorsField;
-using sectorpack::kCellLinkField;
-using sectorpack::kCellSize;
-using sectorpack::kFloorAboveField;
-using sectorpack::kHeightMask;
-using sectorpack::kIndexSize;
-using sectorpack::kLinkMask;
-using sectorpack::kMapSide;
-using sectorpack::kPropertyKindField;
-using sectorpack::kRecordNextField;
-using sectorpack::kRecordPayloadField;
-using sectorpack::kRecordPayloadSize;
-using sectorpack::kRecordSize;
-using sectorpack::kSecondWallIdField;
-using sectorpack::kSecondWallProperty;
-using sectorpack::kTileCount;
-using sectorpack::kWallIdField;
+inline constexpr size_t kMapSide = formats::kMapSide;
+inline constexpr size_t kTileCount = formats::kMapTileCount;
+inline constexpr size_t kCellSize = formats::kMapCellSize;
+inline constexpr size_t kIndexSize = formats::kMapIndexSize;
+inline constexpr uint32_t kHeightMask = formats::kCellHeightMask;
+inline constexpr uint32_t kLinkMask = formats::kCellLinkMask;
+inline constexpr size_t kRecordSize = formats::kLevelRecordSize;
+inline constexpr size_t kRecordNextField = formats::kRecordNextField;
+inline constexpr size_t kPropertyKindField = formats::kPropertyKindField;
+inline constexpr size_t kWallIdField = formats::kWallIdField;
+inline constexpr size_t kFloorAboveField = formats::kFloorAboveField;
 
 inline constexpr size_t kGroundFloorField = 4;
 inline constexpr size_t kOverlayFloorField = 6;
@@ -36,15 +30,15 @@ inline constexpr int kHeightShift = 28;
 
 // No tile has more storeys than this; a longer chain is a damaged (possibly looping) one and ends
 // here for every reader.
-inline constexpr size_t kChainLimit = 8;
+inline constexpr size_t kChainLimit = formats::kMapChainLimit;
 
 // The largest offset the 28 link bits can hold, and so the last record slot a link can name.
 inline constexpr uint64_t kLargestLink = kLinkMask;
 inline constexpr uint64_t kRecordSlotLimit = (kLargestLink - kIndexSize) / kRecordSize + 1;
 
-// The record slot a file link names, or 0 ("none"): the reserved first slot, offsets inside the
-// index, offsets that are not on a record boundary and slots at or past the last whole record all
-// name nothing. Misaligned links are read as the record they fall in, as the game always has.
+// The record slot a file link names, or 0 ("none"), by the rule of formats::MapFileView::Follow:
+// the reserved first slot, offsets inside the index and slots at or past the last whole record
+// name nothing; an offset inside a record reads the record it falls in.
 inline uint32_t SlotOfLink(uint32_t link, size_t wholeRecords) {
     if (link < kIndexSize) return 0;
     const size_t slot = (link - kIndexSize) / kRecordSize;

@@ -10,17 +10,17 @@
 
 #include "data/game_data.h"
 #include "sectorpack/defragment.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 #include "world/map_file_layout.h"
 #include "world/world_lines.h"
 
 namespace world {
 namespace {
 
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 constexpr size_t kStackBytes = kMapSide / 2 * kMapSide;
 

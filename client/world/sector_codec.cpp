@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "data/game_data.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 #include "world/map_file_layout.h"
 
 namespace world {
 namespace {
 
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 bool Fail(std::string* problem, const std::string& why) {
     if (problem != nullptr) *problem = why;
@@ -61,7 +61,7 @@ bool ParsePlainSector(std::span<const uint8_t> payload, SectorContents* sector, 
     // A link is a record's offset in the payload: on a record boundary, wholly inside.
     auto valid = [&](uint32_t link) {
         return link >= kPlainRecordsAt && (link - kPlainRecordsAt) % layout::kRecordSize == 0 &&
-               storage::FitsIn(link, layout::kRecordSize, payload.size());
+               formats::FitsIn(link, layout::kRecordSize, payload.size());
     };
     for (size_t c = 0; c < kSectorCells; ++c) {
         const uint8_t* bytes = payload.data() + kSectorHeaderBytes + c * kSectorCellBytes;

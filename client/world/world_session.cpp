@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 #include "world/legacy_map.h"
 #include "world/world_lines.h"
 
@@ -91,7 +91,7 @@ void WorldSession::OnSectorTraffic(const uint8_t* payload, size_t length, uint32
                 WorldLine("Ignored a cut-off sector request from the server.");
                 break;
             }
-            const int sector = storage::LoadU16(payload + 2);
+            const int sector = formats::LoadU16(payload + 2);
             if (sector >= kSectorCount) {
                 WorldLine("Ignored a request for map sector " + std::to_string(sector) + ", which does not exist.");
                 break;
@@ -112,7 +112,7 @@ void WorldSession::OnRevisionList(const uint8_t* payload, size_t length) {
     if (map != currentMap_) return;
     const std::array<int, kSectorCount> local = ledger_.Revisions(map);
     for (int sector = 0; sector < kSectorCount; ++sector) {
-        const int server = storage::LoadU16(payload + 2 + 2 * sector);
+        const int server = formats::LoadU16(payload + 2 + 2 * sector);
         if (server != 0 && server != local[static_cast<size_t>(sector)]) QueueRequest(map, sector);
     }
 }
@@ -122,7 +122,7 @@ void WorldSession::OnSector(uint8_t form, const uint8_t* payload, size_t length)
         WorldLine("Discarded a map sector: its message is cut off.");
         return;
     }
-    const int revision = storage::LoadU16(payload + 1);
+    const int revision = formats::LoadU16(payload + 1);
     const std::span<const uint8_t> body(payload + 3, length - 3);
     Bytes decoded;
     std::string problem;
@@ -165,7 +165,7 @@ void WorldSession::Forget(int map, int sector) {
 
 void WorldSession::OnSectorNote(const uint8_t* payload, size_t length) {
     if (length < 2) return;
-    const int sector = storage::LoadU16(payload);
+    const int sector = formats::LoadU16(payload);
     if (sector >= kSectorCount) return;
     auto& note = notes_[static_cast<size_t>(sector)];
     note.fill(0);
@@ -186,7 +186,7 @@ void WorldSession::ViewMovedTo(int x, int y) {
     if (note[0] != kNoteNotFetched) return;
     note.fill(kNoteAsked);
     Bytes request(2);
-    storage::StoreU16(request.data(), static_cast<uint16_t>(sector));
+    formats::StoreU16(request.data(), static_cast<uint16_t>(sector));
     Send(kSectorNoteChannel, request);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/exports.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/program_info.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ bool Describe(const std::string& folder, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(argc, argv, {"libinfo", "usage: libinfo [GAME-DIRECTORY]\n",
+                                                   "Lists the libraries of a game directory, their entries and driver kinds."}))
+        return 0;
     std::string folder = argc > 1 ? argv[1] : platform::ProgramDirectory();
     std::vector<std::string> libraries = LibrariesIn(folder);
     if (libraries.empty()) {

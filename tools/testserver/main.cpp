@@ -4,7 +4,6 @@
 //   quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] [--port-file FILE]
 //                     [--run-ms N] [--exit-after-disconnect]
 //                     [any script instruction as --word value, e.g. --full, --day 12]
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,15 +11,14 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "testserver/test_peer.h"
+#include "platform/program_info.h"
 
 namespace {
 
 constexpr uint32_t kPassPauseMs = 5;
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) { stopRequested = 1; }
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "quorin-testserver: %s\n", problem);
@@ -33,6 +31,12 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(
+            argc, argv,
+            {"quorin-testserver",
+             "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] ...\n",
+             "A stand-in game server on 127.0.0.1 for tests and the demo."}))
+        return 0;
     testserver::PeerOptions options;
     std::string script, logFile, portFile;
     std::vector<std::string> instructions;
@@ -95,11 +99,10 @@ int main(int argc, char** argv) {
     std::printf("quorin-testserver listening on 127.0.0.1:%u\n", testserver::PeerPort(peer));
     std::fflush(stdout);
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    platform::InstallTerminationHandlers();
     uint32_t start = platform::MillisecondTimer();
     bool clientSeen = false;
-    while (stopRequested == 0 && (runMs < 0 || platform::MillisecondTimer() - start < runMs)) {
+    while (!platform::TerminationRequested() && (runMs < 0 || platform::MillisecondTimer() - start < runMs)) {
         platform::WindowMessage message{};
         while (platform::PeekMessageAnsi(&message, nullptr, 0, 0, platform::kPeekRemove) != 0)
             platform::DispatchMessageAnsi(&message);

@@ -98,7 +98,8 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 
 bool LoadAccounts(TestPeer* peer, std::string* error);
-void SaveAccounts(const TestPeer* peer);
+// False when the accounts file could not be replaced (the accounts in memory stay as they are).
+bool SaveAccounts(const TestPeer* peer);
 
 // Client stream framing: packed15 payload length, channel, payload. Takes whole packets off the
 // front of `input`; false when the stream cannot be in step (never here: every length is valid).

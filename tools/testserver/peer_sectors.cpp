@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
-#include "world/map_file_layout.h"
+#include "formats/map_layout.h"
 
 namespace testserver {
 namespace {
 
-namespace layout = world::layout;
 
 uint16_t U16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 uint32_t U32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24; }
@@ -43,29 +43,27 @@ uint8_t KindNibble(uint8_t kind) {
 Bytes PeerPlainSector(const Bytes& mapFile, int map, int sector) {
     Bytes out{static_cast<uint8_t>(map), static_cast<uint8_t>(sector), static_cast<uint8_t>(sector >> 8)};
     out.resize(kSectorRecordsAt, 0);
-    if (mapFile.size() < layout::kIndexSize) return out;
-    const size_t records = (mapFile.size() - layout::kIndexSize) / layout::kRecordSize;
+    const std::optional<formats::MapFileView> view = formats::MapFileView::Over(mapFile);
+    if (!view) return out;
     const int x0 = (sector >> 5 & 31) * 16, y0 = (sector & 31) * 16;
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 16; ++column) {
-            const uint8_t* cell = mapFile.data() + layout::TileNumber(x0 + row, y0 + column) * layout::kCellSize;
-            const uint32_t word = U32(cell);
-            const uint8_t* chain[8];
-            size_t length = 0, kept = 0;
-            for (uint32_t slot = layout::SlotOfLink(word & layout::kLinkMask, records); slot != 0 && length < 8;) {
-                const uint8_t* record = mapFile.data() + layout::kIndexSize + slot * layout::kRecordSize;
-                chain[length++] = record;
-                if (Holds(record)) kept = length;
-                slot = layout::SlotOfLink(U32(record) & layout::kLinkMask, records);
-            }
+            const size_t tile = formats::MapTile(static_cast<size_t>(x0 + row), static_cast<size_t>(y0 + column));
+            const uint8_t* cell = view->Cell(tile);
+            const uint32_t word = view->CellWord(tile);
+            const uint8_t* chain[formats::kMapChainLimit];
+            const size_t length = view->Chain(tile, chain);
+            size_t kept = 0;
+            for (size_t k = 0; k < length; ++k)
+                if (Holds(chain[k])) kept = k + 1;
             const size_t at = kSectorCellsAt + static_cast<size_t>(row * 16 + column) * 8;
             const uint32_t first = kept > 0 ? static_cast<uint32_t>(out.size()) : 0;
-            Set32(out, at, (word & layout::kHeightMask) | first);
+            Set32(out, at, (word & formats::kCellHeightMask) | first);
             std::copy_n(cell + 4, 4, out.begin() + static_cast<std::ptrdiff_t>(at + 4));
             for (size_t k = 0; k < kept; ++k) {
                 const size_t recordAt = out.size();
-                out.insert(out.end(), chain[k], chain[k] + layout::kRecordSize);
-                Set32(out, recordAt, k + 1 < kept ? static_cast<uint32_t>(recordAt + layout::kRecordSize) : 0);
+                out.insert(out.end(), chain[k], chain[k] + formats::kLevelRecordSize);
+                Set32(out, recordAt, k + 1 < kept ? static_cast<uint32_t>(recordAt + formats::kLevelRecordSize) : 0);
             }
         }
     }
@@ -99,7 +97,7 @@ Bytes PeerForm7(const Bytes& plain) {
     bool lastLevels = false;
     for (size_t c = 0; c < 256; ++c) {
         const uint8_t* cell = plain.data() + kSectorCellsAt + c * 8;
-        const uint32_t word = U32(cell), link = word & layout::kLinkMask;
+        const uint32_t word = U32(cell), link = word & formats::kCellLinkMask;
         const uint16_t ground = U16(cell + 4), overlay = U16(cell + 6);
         const bool levels = link != 0;
         const uint8_t height = static_cast<uint8_t>(word >> 28);

@@ -16,7 +16,7 @@
 
 #include "peer_internal.h"
 #include "platform/paths.h"
-#include "storage/whole_file.h"
+#include "formats/whole_file.h"
 #include "testserver/peer_sectors.h"
 
 namespace testserver {
@@ -46,7 +46,7 @@ PeerMap* MapOf(TestPeer* peer, int map) {
     if (!entry.loaded) {
         entry.loaded = true;
         const std::string folder = peer->options.worldFolder;
-        if (auto bytes = storage::ReadWholeFile(platform::JoinPath(folder, "NM" + std::to_string(map) + ".MAP")))
+        if (auto bytes = formats::ReadWholeFile(platform::JoinPath(folder, "NM" + std::to_string(map) + ".MAP")))
             entry.file = std::move(*bytes);
         std::ifstream revisions(platform::JoinPath(folder, "revisions" + std::to_string(map) + ".txt"));
         int sector = 0, revision = 0;

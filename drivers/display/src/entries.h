@@ -36,4 +36,8 @@ int32_t Ensure(int32_t group, int32_t number);
 void Screenshot();
 int32_t RunSetupProgram();
 
+// Frames presented since start, for tests that watch presentation from outside (frame_pacing.cpp
+// keeps the count; "QuorinDisplayFramesPresented").
+uint32_t FramesPresented();
+
 }  // namespace display

@@ -113,4 +113,5 @@ QUORIN_EXPORT_TABLE(
     {drivers::kLbSetTOD.name, Address(&display::LbSetTOD)},
     {drivers::kLbAdditive.name, Address(&display::LbAdditive)},
     {drivers::kLbProcess.name, Address(&display::LbProcess)},
-    {drivers::kLbParticle.name, Address(&display::LbParticle)})
+    {drivers::kLbParticle.name, Address(&display::LbParticle)},
+    {"QuorinDisplayFramesPresented", Address(&display::FramesPresented)})

@@ -6,11 +6,11 @@
 
 #include "display_test_support.h"
 #include "drivers/export_binding.h"
+#include "formats/whole_file.h"
 #include "image_cache.h"
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "sprite_cache.h"
-#include "storage/whole_file.h"
 
 namespace display_test {
 namespace {
@@ -319,7 +319,7 @@ TEST(StartFailure, NoVideoSystemShowsTheRuntimeMessageAndReturnsNull) {
     const std::string command = "QUORIN_DISPLAY_NO_VIDEO_CHILD=1 SDL_VIDEODRIVER=no-such-driver \"" + self +
                                 "\" --gtest_filter=StartFailure.* > \"" + log + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const auto said = storage::ReadWholeFile(log);
+    const auto said = formats::ReadWholeFile(log);
     ASSERT_TRUE(said.has_value());
     const std::string text(said->begin(), said->end());
     EXPECT_NE(text.find("Quorin requires DirectX 7.0."), std::string::npos) << text;

@@ -17,7 +17,7 @@
 #include "datakit.h"
 #include "platform/paths.h"
 #include "sectorpack/defragment.h"
-#include "storage/whole_file.h"
+#include "formats/whole_file.h"
 #include "village.h"
 #include "world/legacy_map.h"
 #include "world/map_store.h"
@@ -163,7 +163,7 @@ bool WriteLegacyMap(const std::string& path, std::string* error) {
     warp[20] = static_cast<uint8_t>(kStartY);
     warp[21] = static_cast<uint8_t>(kStartY >> 8);
     warp[22] = kVillageMap;
-    if (!storage::ReplaceFile(path, {{bytes.data(), bytes.size()}})) {
+    if (!formats::ReplaceFile(path, {{bytes.data(), bytes.size()}})) {
         *error = "cannot write " + path;
         return false;
     }
