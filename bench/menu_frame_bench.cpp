@@ -16,13 +16,13 @@
 #include "core/client_state.h"
 #include "core/driver_setup.h"
 #include "core/driver_slots.h"
-#include "core/main_loops.h"
-#include "interface/controls.h"
-#include "interface/desktop.h"
-#include "interface/desktop_frame.h"
-#include "interface/interface_setup.h"
-#include "interface/notice_window.h"
-#include "login/login_window.h"
+#include "game/main_loops.h"
+#include "ui/controls.h"
+#include "ui/desktop.h"
+#include "ui/desktop_frame.h"
+#include "game/interface_setup.h"
+#include "ui/notice_window.h"
+#include "windows/login/login_window.h"
 #include "platform/process.h"
 
 namespace {
@@ -71,7 +71,7 @@ void SetUpOnce() {
     client::CreateInterfaceFonts();
     ui::CreateRootWindow();
     login::OpenAccountLogin();
-    if (login::OpenLoginWindow() == nullptr) Fail("the account login window did not open");
+    if (login::CurrentLoginWindow() == nullptr) Fail("the account login window did not open");
     // Loads the pictures once, as the menu's first frame would.
     ui::DrawPass();
 }

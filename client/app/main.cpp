@@ -3,17 +3,17 @@
 #include <string>
 
 #include "core/crash_report.h"
-#include "core/key_hooks.h"
-#include "core/main_loops.h"
+#include "game/key_hooks.h"
+#include "game/main_loops.h"
+#include "game/server_reach.h"
 #include "core/startup.h"
 #include "data/game_data.h"
-#include "interface/interface_setup.h"
-#include "interface/status_lines.h"
-#include "language_editor/language_editor.h"
-#include "login/login_window.h"
+#include "game/interface_setup.h"
+#include "windows/language_editor/language_editor.h"
+#include "windows/login/login_window.h"
 #include "protocol/protocol_setup.h"
 #include "platform/program_info.h"
-#include "world/world_client.h"
+#include "game/world_steps.h"
 
 int main(int argc, char** argv) {
     if (platform::AnswerHelpOrVersion(argc, argv, {"Quorin_Client", "usage: Quorin_Client LAUNCH-TOKEN\n",
@@ -23,17 +23,16 @@ int main(int argc, char** argv) {
     // Installed here rather than earlier, so it stands above the handlers of any sanitizer runtime.
     client::InstallClientCrashGuard();
     client::data::RegisterDataFileLoaders();
-    // The game connection plugs its receive callbacks and the connect step into the start.
+    // The game connection plugs its receive callbacks into the start; the game reaches the server
+    // through it and shows the player what went wrong when that fails.
     protocol::InstallProtocol();
+    game::InstallServerReach();
     // The window system plugs in the root window, which takes over the notices and status lines.
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
-    // The world's channels, its lines in the status lines, and its steps in the game loop.
-    world::InstallWorld([](const std::string& text) { ui::ShowStatusLine(text); });
-    client::LoopHookSlots().enterFirstMap = world::EnterLoginMap;
-    client::LoopHookSlots().worldPump = world::RunTransferPump;
-    client::LoopHookSlots().groundReport = world::SendGroundReport;
+    // The world's channels, with its lines in the status lines.
+    game::InstallWorld();
     // The login and character screens the main menu opens and the server's character list brings back.
     login::InstallLoginScreens();
     // The screenshot key in both loops, and the hidden language-file editor the main menu opens.

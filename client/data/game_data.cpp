@@ -1,7 +1,7 @@
 #include "data/game_data.h"
 
 #include "core/data_file_loaders.h"
-#include "data/data_check.h"
+#include "data/definition_checksums.h"
 
 namespace client::data {
 

@@ -9,9 +9,6 @@
 #include "data/unique_names.h"
 
 namespace client::data {
-
-PlayerStats g_playerStats;
-
 namespace {
 
 constexpr int kFirstFixedSuffix = 129;

@@ -7,21 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "data/player_stats.h"
+
 namespace client::data {
 
 // Callers hold the texts in buffers of this size; a description never exceeds it less one.
 inline constexpr size_t kItemDescriptionBufferSize = 512;
-
-// The six current stats of the player's character, kept up to date by the character record.
-struct PlayerStats {
-    int strength = 0;
-    int stamina = 0;
-    int intellect = 0;
-    int magic = 0;
-    int constitution = 0;
-    int defense = 0;
-};
-extern PlayerStats g_playerStats;
 
 // The per-instance values of one item.
 struct ItemInstance {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/channels.h"
+
 namespace protocol {
 
 inline constexpr const char* kBanKeyPath = "Software\\Quorin\\Errors\\ViaNetwork";
-inline constexpr uint8_t kServerDayChannel = 53;
-inline constexpr uint8_t kBanUntilChannel = 54;
+inline constexpr uint8_t kServerDayChannel = protocol::channel::kServerDay;
+inline constexpr uint8_t kBanUntilChannel = protocol::channel::kBanUntil;
 // Records are day × 128 + 1; anything else was changed by hand.
 inline constexpr int64_t kDayScale = 128;
 inline constexpr int64_t kRecordMark = 1;

@@ -42,8 +42,6 @@ ChannelHandler ChannelHandlerOf(uint8_t channel) { return handlers[channel]; }
 
 void ResetDispatchTable() { handlers = MakeDefaultTable(); }
 
-bool IsScrambledChannel(uint8_t channel) { return kScrambled[channel]; }
-
 void DescramblePayload(uint8_t* payload, size_t length) {
     for (size_t i = 0; i < length; ++i) payload[i] ^= static_cast<uint8_t>((i + 1) & 0xFF);
 }

@@ -22,8 +22,6 @@ ChannelHandler ChannelHandlerOf(uint8_t channel);
 // Empties the table and puts back the channels the client reads and ignores on purpose.
 void ResetDispatchTable();
 
-// Whether the channel's payload arrives scrambled.
-bool IsScrambledChannel(uint8_t channel);
 // Undoes the scrambling in place: byte i ^= (i + 1) & 0xFF.
 void DescramblePayload(uint8_t* payload, size_t length);
 

@@ -8,21 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "protocol/channels.h"
+#include "protocol/upward_slots.h"
+
 namespace protocol {
 
 // Client-to-server channels.
-inline constexpr uint8_t kAccountChannel = 99;
-inline constexpr uint8_t kLostPasswordChannel = 100;
-inline constexpr uint8_t kCharacterLoginChannel = 2;
-inline constexpr uint8_t kCharacterCreationChannel = 3;
-inline constexpr uint8_t kMainMenuStartChannel = 41;
-inline constexpr uint8_t kKeepAliveChannel = 22;
+inline constexpr uint8_t kAccountChannel = protocol::channel::kAccount;
+inline constexpr uint8_t kLostPasswordChannel = protocol::channel::kLostPassword;
+inline constexpr uint8_t kCharacterLoginChannel = protocol::channel::kCharacterLogin;
+inline constexpr uint8_t kCharacterCreationChannel = protocol::channel::kCharacterCreation;
+inline constexpr uint8_t kMainMenuStartChannel = protocol::channel::kMainMenuStart;
+inline constexpr uint8_t kKeepAliveChannel = protocol::channel::kKeepAlive;
 inline constexpr const char* kKeepAliveText = "PING!";
 
 // Server-to-client channels.
-inline constexpr uint8_t kAccountResultChannel = 101;
-inline constexpr uint8_t kCharacterResultChannel = 2;
-inline constexpr uint8_t kMailResultChannel = 100;
+inline constexpr uint8_t kAccountResultChannel = protocol::channel::kAccountResult;
+inline constexpr uint8_t kCharacterResultChannel = protocol::channel::kCharacterLogin;
+inline constexpr uint8_t kMailResultChannel = protocol::channel::kLostPassword;
 inline constexpr uint8_t kLostPasswordSubCode = 72;
 
 // Account packet codes (byte 0 of channel 99).
@@ -73,15 +76,10 @@ void RequestLostPassword(const std::string& name);
 void AnnounceMainMenu();
 void SendKeepAlive();
 
-// What the login screens show: the last character list the server sent, and the slot through which
-// the character selection window opens with it.
+// What the login screens show: the last character list the server sent (the slot through which the
+// character selection window opens with it, and the one for channel 100's other results, are in
+// upward_slots.h).
 const std::vector<std::string>& LastCharacterList();
-using CharacterListSink = void (*)(const std::vector<std::string>& names);
-CharacterListSink& CharacterListSlot();
-
-// Channel 100 carries mail and market results too; their handler gets every sub-code but 72.
-using ChannelHandlerSlot = void (*)(uint8_t* payload, size_t length);
-ChannelHandlerSlot& OtherMailResultSlot();
 
 // Registers the handlers of channels 101, 2 and 100.
 void RegisterLoginHandlers();

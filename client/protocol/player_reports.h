@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/upward_slots.h"
+
 namespace protocol {
 
-using ReportSink = void (*)(const std::string& text);
-
-struct PlayerReportSlots {
-    ReportSink showNotice = nullptr;      // opens the notice window with the text
-    ReportSink addStatusLine = nullptr;   // appends a status line
-};
-PlayerReportSlots& PlayerReportSlotsFor();
+// The sinks are PlayerReportSlots in upward_slots.h.
 
 // Shows a notice (or keeps it until the notice window exists).
 void ShowNotice(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include "core/startup.h"
 #include "protocol/ban_record.h"
-#include "protocol/data_file_check.h"
+#include "protocol/definition_check_channel.h"
 #include "protocol/dispatch_table.h"
 #include "protocol/login_exchanges.h"
 #include "protocol/packet_framing.h"
@@ -22,7 +22,6 @@ void InstallProtocol() {
     client::SessionSteps& steps = client::SessionStepSlots();
     steps.streamReceive = OnStreamReceive;
     steps.datagramReceive = OnDatagramReceive;
-    steps.connectAndSynchronize = ConnectAndSynchronize;
 }
 
 }  // namespace protocol

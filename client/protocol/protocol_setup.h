@@ -1,5 +1,6 @@
 // Puts the game connection into the client: the receive callbacks the comm driver is given, the
-// handlers of the connection's own channels, and the connect-and-synchronise step of the start.
+// handlers of the connection's own channels. The connect step of the start is the game layer's
+// (game/server_reach.h), which decides what the player sees when the server cannot be reached.
 #pragma once
 
 namespace protocol {
@@ -7,7 +8,7 @@ namespace protocol {
 // Registers the connection's own channel handlers in the dispatch table.
 void RegisterConnectionHandlers();
 
-// RegisterConnectionHandlers, plus the start-up slots: the receive callbacks and the connect step.
+// RegisterConnectionHandlers, plus the start-up slots of the receive callbacks.
 void InstallProtocol();
 
 }  // namespace protocol

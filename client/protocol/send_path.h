@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/channels.h"
+
 namespace protocol {
 
 // Payloads up to this size are framed in a fixed buffer; larger ones in a buffer of their own.
@@ -15,7 +17,7 @@ inline constexpr size_t kMaxSendPayload = 32767;
 
 // Every this many packets the client reports its counts on kCountReportChannel.
 inline constexpr uint32_t kCountReportInterval = 64;
-inline constexpr uint8_t kCountReportChannel = 52;
+inline constexpr uint8_t kCountReportChannel = protocol::channel::kCountReport;
 inline constexpr size_t kCountReportPayload = 8;
 
 // Frames the payload (packed15 length, channel, payload) and hands it to the comm driver in one

@@ -1,15 +1,11 @@
 #include "protocol/synchronisation.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/client_state.h"
 #include "core/config_file.h"
 #include "core/message_pump.h"
-#include "core/teardown.h"
-#include "platform/dialog.h"
-#include "platform/process.h"
 #include "platform/sockets.h"
 #include "protocol/connection_state.h"
 #include "protocol/dispatch_table.h"
@@ -22,16 +18,6 @@
 namespace protocol {
 namespace {
 
-void OfferChatProgram(int32_t error) {
-    char text[256];
-    std::snprintf(text, sizeof text, kConnectErrorFormat, static_cast<int>(error));
-    int answer = platform::ShowMessageBox(kQuorinTitle, text, platform::BoxButtons::YesNo, platform::BoxIcon::Warning);
-    if (answer != platform::kResultYes) return;
-    const std::string& folder = client::g_client.programDirectory;
-    if (platform::StartProgram(folder + kChatProgramName, {}, folder) < 0)
-        platform::ShowMessageBox(kQuorinTitle, kChatStartFailure, platform::BoxButtons::Ok, platform::BoxIcon::Error);
-}
-
 // Pumps for up to `durationMs`, pausing `pauseMs` between pumps; ends early once synchronised.
 void WaitForSynchronisation(uint32_t durationMs, uint32_t pauseMs) {
     uint32_t start = WaitNowMs();
@@ -41,13 +27,6 @@ void WaitForSynchronisation(uint32_t durationMs, uint32_t pauseMs) {
         if (WaitNowMs() - start >= durationMs) return;
         WaitSleepMs(pauseMs);
     }
-}
-
-bool FailSynchronisation(const char* title, const char* text) {
-    client::Teardown();
-    platform::ShowMessageBox(title, text, platform::BoxButtons::Ok,
-                             std::strcmp(title, kErrorTitle) == 0 ? platform::BoxIcon::Error : platform::BoxIcon::Warning);
-    return false;
 }
 
 void OnChallenge(uint8_t* payload, size_t length) {
@@ -78,7 +57,7 @@ void RegisterSynchronisationHandlers() {
     RegisterChannelHandler(kServerFullChannel, OnServerFull);
 }
 
-bool ConnectToServer() {
+ReachResult ConnectToServer() {
     client::ClientState& state = client::g_client;
     int32_t offset = client::ReadConfigNumber(kSocketsSection, kUseAltPortKey, 0) != 0 ? kAlternatePortOffset
                                                                                      : kGamePortOffset;
@@ -96,15 +75,11 @@ bool ConnectToServer() {
         if (state.connected || state.connectError != 0) break;
         WaitSleepMs(kConnectPauseMs);
     }
-    if (state.connectError == 0) return true;
-
-    int32_t error = state.connectError;
-    client::Teardown();
-    OfferChatProgram(error);
-    return false;
+    if (state.connectError == 0) return {ReachOutcome::kSynchronized, 0};
+    return {ReachOutcome::kConnectFailed, state.connectError};
 }
 
-bool Synchronize() {
+ReachResult Synchronize() {
     ConnectionState& connection = Connection();
     const client::CommSlots& comm = client::g_client.drivers.comm;
     bool disableUdp = client::ReadConfigNumber(kSocketsSection, kDisableUdpKey, 0) == 1;
@@ -113,29 +88,30 @@ bool Synchronize() {
 
     int attempts = 0;
     while (!connection.challengeReceived) {
-        if (attempts >= kStageOneAttempts) return FailSynchronisation(kErrorTitle, kStageOneFailure);
-        if (connection.serverFull) return FailSynchronisation(kSorryTitle, kServerFullMessage);
+        if (attempts >= kStageOneAttempts) return {ReachOutcome::kStageOneTimeout, 0};
+        if (connection.serverFull) return {ReachOutcome::kServerFull, 0};
         WaitForSynchronisation(kSynchronizeWaitMs, kStageOnePauseMs);
         ++attempts;
     }
     while (!connection.synchronized) {
-        if (attempts >= kTotalAttempts) return FailSynchronisation(kErrorTitle, kStageTwoFailure);
-        if (connection.serverFull) return FailSynchronisation(kSorryTitle, kServerFullMessage);
+        if (attempts >= kTotalAttempts) return {ReachOutcome::kStageTwoTimeout, 0};
+        if (connection.serverFull) return {ReachOutcome::kServerFull, 0};
         SendPacket(kChallengeReplyChannel, kChallengeReplyBytes, connection.challengeReply);
         if (!disableUdp && !connection.datagramPortAcknowledged)
             SendPacket(kDatagramPortChannel, sizeof connection.datagramPort, connection.datagramPort);
         WaitForSynchronisation(kSynchronizeWaitMs, kStageTwoPauseMs);
         ++attempts;
     }
-    return true;
+    return {ReachOutcome::kSynchronized, 0};
 }
 
-bool ConnectAndSynchronize() {
+ReachResult ConnectAndSynchronize() {
     // A fresh connection: nothing buffered, nothing counted, nothing known about the server yet.
     ResetPacketFraming();
     ResetConnectionState();
     ClearTrafficCounters();
-    if (!ConnectToServer()) return false;
+    const ReachResult connected = ConnectToServer();
+    if (connected.outcome != ReachOutcome::kSynchronized) return connected;
     return Synchronize();
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/channels.h"
+
 namespace protocol {
 
 // Ports relative to the one the launch token names.
@@ -16,13 +18,13 @@ inline constexpr const char* kUseAltPortKey = "UseAltPort";
 inline constexpr const char* kDisableUdpKey = "DisableUDP";
 
 // Client-to-server channels of the synchronisation.
-inline constexpr uint8_t kChallengeReplyChannel = 50;
-inline constexpr uint8_t kDatagramPortChannel = 109;
+inline constexpr uint8_t kChallengeReplyChannel = protocol::channel::kChallengeReply;
+inline constexpr uint8_t kDatagramPortChannel = protocol::channel::kDatagramPort;
 // Server-to-client channels.
-inline constexpr uint8_t kChallengeChannel = 82;
-inline constexpr uint8_t kSynchronizedChannel = 63;
-inline constexpr uint8_t kDatagramPortAckChannel = 191;
-inline constexpr uint8_t kServerFullChannel = 244;
+inline constexpr uint8_t kChallengeChannel = protocol::channel::kChallenge;
+inline constexpr uint8_t kSynchronizedChannel = protocol::channel::kSynchronized;
+inline constexpr uint8_t kDatagramPortAckChannel = protocol::channel::kDatagramPortAck;
+inline constexpr uint8_t kServerFullChannel = protocol::channel::kServerFull;
 
 inline constexpr size_t kChallengePayloadBytes = 6;
 inline constexpr uint8_t kChallengeReplyTag[2] = {0x57, 0x69};  // "Wi"
@@ -39,24 +41,26 @@ inline constexpr uint32_t kStageTwoPauseMs = 100;
 // Between pumps while the connection attempt runs; the driver reports its outcome.
 inline constexpr uint32_t kConnectPauseMs = 10;
 
-inline constexpr const char* kConnectErrorFormat =
-    "Connection error #%d.\nFailed to connect to game server.\n\nStart Quorin Chat Client?";
-inline constexpr const char* kQuorinTitle = "Quorin";
-inline constexpr const char* kChatProgramName = "quorchat.exe";
-inline constexpr const char* kChatStartFailure = "Could not start chat client.";
-inline constexpr const char* kErrorTitle = "Error";
-inline constexpr const char* kStageOneFailure = "Failed to synchronize (on stage 1).\nServer did not acknowledge.";
-inline constexpr const char* kStageTwoFailure = "Failed to synchronize (on stage 2).\nNo response from server.";
-inline constexpr const char* kSorryTitle = "Sorry";
-inline constexpr const char* kServerFullMessage = "The server is full. Please try again later.";
+// How reaching the server ended. The connection decides nothing about what the player sees: the
+// game layer tears the session down and shows the box each failure calls for.
+enum class ReachOutcome {
+    kSynchronized,
+    kConnectFailed,     // connectError holds the driver's error
+    kStageOneTimeout,   // the server never sent its challenge
+    kStageTwoTimeout,   // the server never confirmed the reply
+    kServerFull,
+};
+struct ReachResult {
+    ReachOutcome outcome = ReachOutcome::kConnectFailed;
+    int32_t connectError = 0;
+};
 
-// The connect-and-synchronise step of the start-up: true when synchronised. Every failure has
-// already run the teardown and shown its message.
-bool ConnectAndSynchronize();
+// Connects and runs both synchronisation stages from a fresh connection state.
+ReachResult ConnectAndSynchronize();
 
 // The two steps apart (ConnectAndSynchronize runs both).
-bool ConnectToServer();
-bool Synchronize();
+ReachResult ConnectToServer();
+ReachResult Synchronize();
 
 // The challenge reply for a (descrambled) 6-byte challenge.
 void ComputeChallengeReply(const uint8_t* challenge, uint8_t* reply);

@@ -9,24 +9,25 @@
 #include <functional>
 #include <string>
 
+#include "protocol/channels.h"
 #include "world/map_store.h"
 #include "world/sector_codec.h"
 #include "world/sector_ledger.h"
 
 namespace world {
 
-// Channels of the sector traffic.
-inline constexpr uint8_t kSectorChannel = 86;
-inline constexpr uint8_t kSectorChannelAlternate = 90;
-inline constexpr uint8_t kBuilderFlagChannel = 81;
-inline constexpr uint8_t kSectorRequestChannel = 92;
-inline constexpr uint8_t kSectorNoteChannel = 96;
-inline constexpr uint8_t kGroundReportChannel = 107;
-inline constexpr uint8_t kUploadAttributesChannel = 95;
-inline constexpr uint8_t kUploadPayloadChannel = 93;
-inline constexpr uint8_t kUploadEndChannel = 94;
-inline constexpr uint8_t kKeepAliveChannel = 22;
-inline constexpr uint8_t kUploadHeaderChannel = 188;
+// Channels of the sector traffic (named once in the protocol's channel list).
+inline constexpr uint8_t kSectorChannel = protocol::channel::kSectorTraffic;
+inline constexpr uint8_t kSectorChannelAlternate = protocol::channel::kSectorTrafficAlternate;
+inline constexpr uint8_t kBuilderFlagChannel = protocol::channel::kBuilderFlag;
+inline constexpr uint8_t kSectorRequestChannel = protocol::channel::kSectorRequest;
+inline constexpr uint8_t kSectorNoteChannel = protocol::channel::kSectorNote;
+inline constexpr uint8_t kGroundReportChannel = protocol::channel::kGroundReport;
+inline constexpr uint8_t kUploadAttributesChannel = protocol::channel::kUploadAttributes;
+inline constexpr uint8_t kUploadPayloadChannel = protocol::channel::kUploadPayload;
+inline constexpr uint8_t kUploadEndChannel = protocol::channel::kUploadEnd;
+inline constexpr uint8_t kKeepAliveChannel = protocol::channel::kKeepAlive;
+inline constexpr uint8_t kUploadHeaderChannel = protocol::channel::kUploadHeader;
 
 // First byte of the sector traffic.
 inline constexpr uint8_t kRevisionList = 0;

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "art/pc1_picture.h"
-#include "interface/controls.h"
-#include "interface/drag_and_drop.h"
-#include "interface/notice_window.h"
-#include "interface/scroll.h"
+#include "ui/controls.h"
+#include "ui/drag_and_drop.h"
+#include "ui/notice_window.h"
+#include "ui/scroll.h"
 #include "platform/process.h"
 #include "temp_folder.h"
 

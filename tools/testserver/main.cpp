@@ -2,7 +2,7 @@
 // by hand. It listens on 127.0.0.1 only and logs what each client sends.
 //
 //   quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] [--port-file FILE]
-//                     [--run-ms N] [--exit-after-disconnect]
+//                     [--run-ms N] [--exit-after-disconnect] [--enet-port N]
 //                     [any script instruction as --word value, e.g. --full, --day 12]
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +24,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr, "quorin-testserver: %s\n", problem);
     std::fprintf(stderr,
                  "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] "
-                 "[--port-file FILE] [--run-ms N] [--exit-after-disconnect] [--full] [--no-challenge] [--day T] ...\n");
+                 "[--port-file FILE] [--run-ms N] [--exit-after-disconnect] [--enet-port N] [--full] [--no-challenge] [--day T] ...\n");
     return 2;
 }
 
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
              "A stand-in game server on 127.0.0.1 for tests and the demo."}))
         return 0;
     testserver::PeerOptions options;
+    // Message sessions on the TCP port + 100 unless --enet-port names another (0: none).
+    options.messageSessions = true;
     std::string script, logFile, portFile;
     std::vector<std::string> instructions;
     int64_t runMs = -1;
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
         std::string argument = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (argument == "--port" || argument == "--script" || argument == "--accounts" || argument == "--log" ||
-            argument == "--port-file" || argument == "--run-ms") {
+            argument == "--port-file" || argument == "--run-ms" || argument == "--enet-port") {
             const char* text = value();
             if (text == nullptr) return Usage(("missing value after " + argument).c_str());
             if (argument == "--port") {
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
                 if (*end != '\0' || port < 0 || port > 65535) return Usage("the port is not a number from 0 to 65535");
                 options.port = static_cast<uint16_t>(port);
                 portGiven = true;
+            } else if (argument == "--enet-port") {
+                char* end = nullptr;
+                long port = std::strtol(text, &end, 10);
+                if (*end != '\0' || port < 0 || port > 65535) return Usage("the ENet port is not a number from 0 to 65535");
+                options.messageSessions = port != 0;
+                options.enetPort = static_cast<uint16_t>(port);
             } else if (argument == "--script") {
                 script = text;
             } else if (argument == "--accounts") {
@@ -97,6 +105,9 @@ int main(int argc, char** argv) {
     }
     if (!portFile.empty()) std::ofstream(portFile) << testserver::PeerPort(peer) << '\n';
     std::printf("quorin-testserver listening on 127.0.0.1:%u\n", testserver::PeerPort(peer));
+    if (testserver::PeerMessageSessionPort(peer) != 0)
+        std::printf("quorin-testserver taking message sessions on 127.0.0.1:%u (UDP)\n",
+                    testserver::PeerMessageSessionPort(peer));
     std::fflush(stdout);
 
     platform::InstallTerminationHandlers();

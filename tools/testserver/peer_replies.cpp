@@ -10,6 +10,9 @@
 namespace testserver {
 namespace {
 
+// The peer writes its channel numbers out itself instead of including the client's
+// protocol/channels.h, on purpose: a peer that shared the client's constants would agree with a
+// wrong number and could never catch it. Keep them independent.
 constexpr uint8_t kChallengeChannel = 82;
 constexpr uint8_t kSynchronizedChannel = 63;
 constexpr uint8_t kDatagramAckChannel = 191;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/frame_timing.h"
-#include "core/main_loops.h"
+#include "game/main_loops.h"
 #include "engine.h"
 #include "entries.h"
 #include "peer_session.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/client_state.h"
-#include "interface/desktop.h"
-#include "interface/input_pass.h"
+#include "ui/desktop.h"
+#include "ui/input_pass.h"
 #include "input_test_support.h"
-#include "interface/edit_box.h"
+#include "ui/edit_box.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "data/player_stats.h"
+
+namespace client::data {
+
+PlayerStats g_playerStats;
+
+}  // namespace client::data

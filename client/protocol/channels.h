@@ -1,0 +1,76 @@
+// Every channel number the client sends on or handles, named once here with its direction. The
+// headers of each exchange name their channels through these, so a number is written in one place
+// only. (The test peer keeps its own numbers on purpose; see tools/testserver.)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace protocol::channel {
+
+enum class Direction : uint8_t {
+    kToServer,
+    kFromServer,
+    kBoth,  // the same number carries a request one way and its answer the other
+};
+
+struct Channel {
+    uint8_t number;
+    Direction direction;
+    constexpr operator uint8_t() const { return number; }
+};
+
+// Sent and received: the request goes up, its result comes back on the same number.
+inline constexpr Channel kCharacterLogin{2, Direction::kBoth};       // up: login; down: the character result
+inline constexpr Channel kLostPassword{100, Direction::kBoth};       // up: the request; down: the mail result
+inline constexpr Channel kSectorNote{96, Direction::kBoth};          // up: the request; down: the note
+
+// Client to server.
+inline constexpr Channel kCharacterCreation{3, Direction::kToServer};
+inline constexpr Channel kPositionReport{4, Direction::kToServer};
+inline constexpr Channel kItemRequest{11, Direction::kToServer};
+inline constexpr Channel kKeepAlive{22, Direction::kToServer};
+inline constexpr Channel kMainMenuStart{41, Direction::kToServer};
+inline constexpr Channel kChallengeReply{50, Direction::kToServer};
+inline constexpr Channel kCountReport{52, Direction::kToServer};
+inline constexpr Channel kAccount{99, Direction::kToServer};
+inline constexpr Channel kDatagramPort{109, Direction::kToServer};
+inline constexpr Channel kSectorRequest{92, Direction::kToServer};
+inline constexpr Channel kUploadPayload{93, Direction::kToServer};     // the editor's sector upload, in order:
+inline constexpr Channel kUploadEnd{94, Direction::kToServer};         //   95, 93, 94, 22 "PING!", 188
+inline constexpr Channel kUploadAttributes{95, Direction::kToServer};
+inline constexpr Channel kGroundReport{107, Direction::kToServer};
+inline constexpr Channel kUploadHeader{188, Direction::kToServer};
+
+// Server to client.
+inline constexpr Channel kServerDay{53, Direction::kFromServer};
+inline constexpr Channel kBanUntil{54, Direction::kFromServer};
+inline constexpr Channel kSynchronized{63, Direction::kFromServer};
+inline constexpr Channel kDataFileCheck{64, Direction::kFromServer};
+inline constexpr Channel kChallenge{82, Direction::kFromServer};
+inline constexpr Channel kAccountResult{101, Direction::kFromServer};
+inline constexpr Channel kDatagramPortAck{191, Direction::kFromServer};
+inline constexpr Channel kServerFull{244, Direction::kFromServer};
+inline constexpr Channel kBuilderFlag{81, Direction::kFromServer};
+inline constexpr Channel kSectorTraffic{86, Direction::kFromServer};  // revision lists, sectors, requests
+inline constexpr Channel kSectorTrafficAlternate{90, Direction::kFromServer};
+
+inline constexpr Channel kAll[] = {
+    kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
+    kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
+    kBanUntil,       kSynchronized, kDataFileCheck,     kChallenge,      kAccountResult, kDatagramPortAck,
+    kServerFull,     kSectorNote,   kSectorRequest,     kUploadPayload,  kUploadEnd,     kUploadAttributes,
+    kGroundReport,   kUploadHeader, kBuilderFlag,       kSectorTraffic,  kSectorTrafficAlternate,
+};
+
+// A number named twice would let two exchanges claim one channel; the build stops instead.
+constexpr bool EveryNumberOnce() {
+    for (size_t i = 0; i < std::size(kAll); ++i)
+        for (size_t j = i + 1; j < std::size(kAll); ++j)
+            if (kAll[i].number == kAll[j].number) return false;
+    return true;
+}
+static_assert(EveryNumberOnce(), "a channel number is named twice in protocol/channels.h");
+
+}  // namespace protocol::channel
