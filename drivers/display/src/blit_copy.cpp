@@ -20,20 +20,16 @@ void CopyOpaque(const PixelView& destination, const PixelView& source) {
 void CopyKeyed(const PixelView& destination, const PixelView& source) {
     if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        using Pixel = typename FormatTraits<K>::Pixel;
-        WalkPixels<K>(destination, source, [](Pixel& d, uint32_t s, int32_t, int32_t) {
-            if (s != 0) d = static_cast<Pixel>(s);
-        });
+        MapRows<K>(destination, source, [](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, s, d); });
     });
 }
 
 void DrawInverted(const PixelView& destination, const PixelView& source) {
     if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        using Pixel = typename FormatTraits<K>::Pixel;
-        WalkPixels<K>(destination, source, [](Pixel& d, uint32_t s, int32_t, int32_t) {
-            if (s == 0) return;
-            d = static_cast<Pixel>(MapChannels<K>([&](int c, int32_t max) { return max - ChannelOf<K>(s, c); }));
+        MapRows<K>(destination, source, [](uint32_t d, uint32_t s) {
+            const uint32_t inverted = MapChannels<K>([&](int c, int32_t max) { return max - ChannelOf<K>(s, c); });
+            return KeyedSelect<K>(s, inverted, d);
         });
     });
 }

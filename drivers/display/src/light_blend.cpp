@@ -5,6 +5,7 @@
 #include "light_blend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "blit_pixels.h"
@@ -142,8 +143,8 @@ void DrawTriangle(const PixelView& view, Vertex v0, Vertex v1, Vertex v2) {
 }
 
 template <PixelKind K, LightBlend B>
-void DrawMesh(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
-              const std::vector<uint32_t>& colours, const std::vector<uint16_t>& indices) {
+void DrawMeshPerPixel(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
+                      const std::vector<uint32_t>& colours, const std::vector<uint16_t>& indices) {
     const auto vertex = [&](uint16_t index) {
         const LightPoint& p = positions[index];
         Vertex v{kHalvesPerPixel * (p.x + offsetX), kHalvesPerPixel * (p.y + offsetY), {}};
@@ -157,21 +158,331 @@ void DrawMesh(const PixelView& view, const std::vector<LightPoint>& positions, i
     }
 }
 
+// ---- The fast walk ----
+// The same pixels and the same colours as DrawTriangle, found with less work: each edge's column
+// bound is stepped from row to row (one division per edge per triangle instead of per row), and
+// where a triangle's doubled area is a power of two (every triangle of the light grid is) the
+// colours of a row come from 32-bit lanes shifted by a constant, a whole vector of pixels at a
+// time. Colours keep their exact numerators, so floor(numerator / area) is the arithmetic shift.
+
+constexpr int kLayers = 3;  // multiply, translucent, additive, applied in that order
+
+// x / 255 for 0 <= x <= 255 x 256 with adds and shifts only (checked for every such x below), so
+// that a vector unit does it without a division sequence.
+constexpr int32_t DivideBy255(int32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+constexpr bool DivideBy255Holds() {
+    for (int32_t x = 0; x <= kChannelMax8 * kFullWeight; ++x)
+        if (DivideBy255(x) != x / kChannelMax8) return false;
+    return true;
+}
+static_assert(DivideBy255Holds());
+
+// The blend of one light colour into a pixel, with every step in lanes a vector unit handles;
+// each gives exactly BlendLight's result.
+template <PixelKind K>
+inline uint32_t MultiplyLanes(uint32_t d, const int32_t colour[kChannels]) {
+    return MapChannels<K>([&](int c, int32_t) { return DivideBy255(ChannelOf<K>(d, c) * colour[c]); });
+}
+template <PixelKind K>
+inline uint32_t TranslucentLanes(uint32_t d, const int32_t colour[kChannels]) {
+    using T = FormatTraits<K>;
+    const int32_t weight = DivideBy255(colour[3] * kFullWeight);
+    // The colour reduced to the format's channel widths, as PackNative does.
+    return MapChannels<K>([&](int c, int32_t) {
+        return (ChannelOf<K>(d, c) * (kFullWeight - weight) + (colour[c] >> (8 - T::kBits[c])) * weight) >> 8;
+    });
+}
+template <PixelKind K>
+inline uint32_t AdditiveLanes(uint32_t d, const int32_t colour[kChannels]) {
+    using T = FormatTraits<K>;
+    return MapChannels<K>([&](int c, int32_t maximum) {
+        return std::min(maximum, ChannelOf<K>(d, c) + (colour[c] >> (8 - T::kBits[c])));
+    });
+}
+
+// One row of pixels under the layers that are on: the colour of layer l, channel c at pixel k is
+// (start[l][c] + k step[l][c]) >> shift, which the caller has checked stays inside 32 bits for
+// the row's pixels. The sums run in unsigned lanes, so the padding pixels past the row's end
+// (shaded in a scratch block and thrown away) may wrap without harm.
+struct RowColours {
+    uint32_t start[kLayers][kChannels];
+    uint32_t step[kLayers][kChannels];
+};
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void ShadeSpan(typename FormatTraits<K>::Pixel* pixels, int32_t count,
+                                             uint32_t (&value)[kLayers][kChannels],
+                                             const uint32_t (&step)[kLayers][kChannels], int shift) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    for (int32_t k = 0; k < count; ++k) {
+        uint32_t d = pixels[k];
+        int32_t colour[kChannels];
+        const auto take = [&](int layer) {
+            for (int c = 0; c < kChannels; ++c) {
+                // The real pixels' colours are 0 .. 255 already; the mask only keeps the scratch
+                // block's padding pixels inside that range too.
+                colour[c] = (static_cast<int32_t>(value[layer][c]) >> shift) & kChannelMax8;
+                value[layer][c] += step[layer][c];
+            }
+        };
+        if constexpr (Multiply) {
+            take(0);
+            d = MultiplyLanes<K>(d, colour);
+        }
+        if constexpr (Translucent) {
+            take(1);
+            d = TranslucentLanes<K>(d, colour);
+        }
+        if constexpr (Additive) {
+            take(2);
+            d = AdditiveLanes<K>(d, colour);
+        }
+        pixels[k] = static_cast<Pixel>(d);
+    }
+}
+
+// Whole blocks straight in the row; the last part block through a scratch block, so every pass
+// of the loop is a full vector.
+constexpr int32_t kShadeBlock = 16;
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void ShadeRow(typename FormatTraits<K>::Pixel* pixels, int32_t count, const RowColours& row,
+                                            int shift) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    uint32_t value[kLayers][kChannels], step[kLayers][kChannels];
+    std::memcpy(value, row.start, sizeof value);
+    std::memcpy(step, row.step, sizeof step);
+    const int32_t whole = count - count % kShadeBlock;
+    ShadeSpan<K, Multiply, Translucent, Additive>(pixels, whole, value, step, shift);
+    const int32_t rest = count - whole;
+    if (rest == 0) return;
+    Pixel block[kShadeBlock] = {};
+    std::memcpy(block, pixels + whole, static_cast<size_t>(rest) * sizeof(Pixel));
+    ShadeSpan<K, Multiply, Translucent, Additive>(block, kShadeBlock, value, step, shift);
+    std::memcpy(pixels + whole, block, static_cast<size_t>(rest) * sizeof(Pixel));
+}
+
+// The layers one walk draws: the colours of each (nullptr for a layer that is off).
+struct LayerColours {
+    const std::vector<uint32_t>* colours[kLayers] = {nullptr, nullptr, nullptr};
+};
+
+// One layer's row, one pixel at a time, exactly as DrawTriangle does it.
+template <PixelKind K, LightBlend B>
+void ShadeRowPerPixel(typename FormatTraits<K>::Pixel* pixels, int64_t first, int64_t last, const int64_t numerator[kChannels],
+                      const int64_t step[kChannels], int64_t area) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    constexpr int kUsedChannels = B == LightBlend::kTranslucent ? kChannels : 3;
+    Interpolant channels[kUsedChannels];
+    for (int c = 0; c < kUsedChannels; ++c) channels[c].Start(numerator[c], step[c], area);
+    for (int64_t col = first; col <= last; ++col) {
+        int32_t colour[kChannels] = {};
+        for (int c = 0; c < kUsedChannels; ++c) colour[c] = channels[c].Value();
+        pixels[col] = static_cast<Pixel>(BlendLight<K, B>(pixels[col], colour));
+        for (Interpolant& channel : channels) channel.Step(area);
+    }
+}
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void DrawTriangleLayers(const PixelView& view, const Vertex* const (&v)[3], const int32_t (&channel)[kLayers][3][kChannels]) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    constexpr bool kOn[kLayers] = {Multiply, Translucent, Additive};
+    int64_t area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
+    if (area == 0) return;
+    int order[3] = {0, 1, 2};
+    if (area < 0) {  // drawn either way round: the device culls nothing
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    const Vertex& a = *v[order[0]];
+    const Vertex& b = *v[order[1]];
+    const Vertex& c = *v[order[2]];
+    const Edge edges[3] = {MakeEdge(b, c), MakeEdge(c, a), MakeEdge(a, b)};
+    const int64_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    const int64_t firstRow = std::max<int64_t>(0, CeilDiv(top - 1, kHalvesPerPixel));
+    const int64_t lastRow = std::min<int64_t>(view.height - 1, FloorDiv(bottom - 1, kHalvesPerPixel));
+    if (firstRow > lastRow) return;
+    // Inside the triangle the three edge weights lie in 0 .. area and add up to it, so every
+    // pixel's numerator lies in 0 .. 255 x area: with that inside 32 bits (and the area a power of
+    // two) the lanes hold every pixel's colour exactly.
+    const bool lanes = (area & (area - 1)) == 0 && area <= INT32_MAX / kChannelMax8;
+    int shift = 0;
+    while ((int64_t{1} << shift) < area) ++shift;
+
+    // Per edge: the weight at column 0 of the current row and its change per row; the column
+    // bound it sets, stepped as an exact quotient.
+    int64_t weightStep[3], atZero[3], atZeroStep[3], boundDenominator[3];
+    Interpolant bound[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Edge& e = edges[i];
+        weightStep[i] = -kHalvesPerPixel * e.dy;
+        atZero[i] = e.dx * (kHalvesPerPixel * firstRow + 1 - e.ay) - e.dy * (1 - e.ax);
+        atZeroStep[i] = kHalvesPerPixel * e.dx;
+        boundDenominator[i] = weightStep[i] > 0 ? weightStep[i] : -weightStep[i];
+        if (boundDenominator[i] != 0) bound[i].Start(atZero[i] - e.minimum, atZeroStep[i], boundDenominator[i]);
+    }
+    // Each layer's colour numerators: at column 0 of the current row, their change per row, and
+    // their change per column.
+    int64_t step[kLayers][kChannels] = {}, rowBase[kLayers][kChannels] = {}, rowStep[kLayers][kChannels] = {};
+    for (int l = 0; l < kLayers; ++l) {
+        if (!kOn[l]) continue;
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = 0; i < 3; ++i) {
+                const int64_t value = channel[l][order[i]][ch];
+                step[l][ch] += weightStep[i] * value;
+                rowBase[l][ch] += atZero[i] * value;
+                rowStep[l][ch] += atZeroStep[i] * value;
+            }
+    }
+
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+        int64_t first = 0, last = view.width - 1;
+        for (int i = 0; i < 3; ++i) {
+            if (weightStep[i] > 0) {
+                // first >= ceil((minimum - weight) / step) = -floor((weight - minimum) / step)
+                first = std::max(first, -bound[i].quotient);
+            } else if (weightStep[i] < 0) {
+                last = std::min(last, bound[i].quotient);
+            } else if (atZero[i] < edges[i].minimum) {
+                last = -1;
+            }
+        }
+        if (first <= last) {
+            Pixel* pixels = reinterpret_cast<Pixel*>(view.base + static_cast<ptrdiff_t>(row) * view.pitch);
+            int64_t numerator[kLayers][kChannels] = {};
+            RowColours colours{};
+            for (int l = 0; l < kLayers; ++l) {
+                if (!kOn[l]) continue;
+                for (int ch = 0; ch < kChannels; ++ch) {
+                    numerator[l][ch] = rowBase[l][ch] + step[l][ch] * first;
+                    colours.start[l][ch] = static_cast<uint32_t>(numerator[l][ch]);
+                    colours.step[l][ch] = static_cast<uint32_t>(step[l][ch]);
+                }
+            }
+            if (lanes) {
+                ShadeRow<K, Multiply, Translucent, Additive>(pixels + first, static_cast<int32_t>(last - first + 1), colours,
+                                                             shift);
+            } else {
+                if constexpr (Multiply)
+                    ShadeRowPerPixel<K, LightBlend::kMultiply>(pixels, first, last, numerator[0], step[0], area);
+                if constexpr (Translucent)
+                    ShadeRowPerPixel<K, LightBlend::kTranslucent>(pixels, first, last, numerator[1], step[1], area);
+                if constexpr (Additive)
+                    ShadeRowPerPixel<K, LightBlend::kAdditive>(pixels, first, last, numerator[2], step[2], area);
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            atZero[i] += atZeroStep[i];
+            if (boundDenominator[i] != 0) bound[i].Step(boundDenominator[i]);
+        }
+        for (int l = 0; l < kLayers; ++l)
+            for (int ch = 0; ch < kChannels; ++ch) rowBase[l][ch] += rowStep[l][ch];
+    }
+}
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+QUORIN_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
+                    const LayerColours& layers, const std::vector<uint16_t>& indices) {
+    size_t count = positions.size();
+    for (const auto* colours : layers.colours)
+        if (colours != nullptr) count = std::min(count, colours->size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= count || indices[i + 1] >= count || indices[i + 2] >= count) continue;
+        Vertex corners[3];
+        int32_t channel[kLayers][3][kChannels] = {};
+        for (int j = 0; j < 3; ++j) {
+            const uint16_t index = indices[i + static_cast<size_t>(j)];
+            const LightPoint& p = positions[index];
+            corners[j] = Vertex{kHalvesPerPixel * (p.x + offsetX), kHalvesPerPixel * (p.y + offsetY), {}};
+            for (int l = 0; l < kLayers; ++l)
+                if (layers.colours[l] != nullptr)
+                    for (int ch = 0; ch < kChannels; ++ch) channel[l][j][ch] = ColourChannel((*layers.colours[l])[index], ch);
+        }
+        const Vertex* const v[3] = {&corners[0], &corners[1], &corners[2]};
+        DrawTriangleLayers<K, Multiply, Translucent, Additive>(view, v, channel);
+    }
+}
+
+int64_t ClampOffset(int32_t offset) { return std::clamp<int64_t>(offset, -kFarthestOffset, kFarthestOffset); }
+
 }  // namespace
 
 void DrawLightTriangles(const PixelView& view, const std::vector<LightPoint>& positions, int32_t offsetX,
                         int32_t offsetY, const std::vector<uint32_t>& colours, const std::vector<uint16_t>& indices,
                         LightBlend blend) {
     if (view.Empty()) return;
-    const int64_t x = std::clamp<int64_t>(offsetX, -kFarthestOffset, kFarthestOffset);
-    const int64_t y = std::clamp<int64_t>(offsetY, -kFarthestOffset, kFarthestOffset);
+    const int64_t x = ClampOffset(offsetX), y = ClampOffset(offsetY);
+    ForFormat(view.kind, [&]<PixelKind K>() {
+        LayerColours layers;
+        switch (blend) {
+            case LightBlend::kMultiply:
+                layers.colours[0] = &colours;
+                DrawMeshLayers<K, true, false, false>(view, positions, x, y, layers, indices);
+                break;
+            case LightBlend::kTranslucent:
+                layers.colours[1] = &colours;
+                DrawMeshLayers<K, false, true, false>(view, positions, x, y, layers, indices);
+                break;
+            case LightBlend::kAdditive:
+                layers.colours[2] = &colours;
+                DrawMeshLayers<K, false, false, true>(view, positions, x, y, layers, indices);
+                break;
+        }
+    });
+}
+
+void DrawLightLayers(const PixelView& view, const std::vector<LightPoint>& positions, int32_t offsetX, int32_t offsetY,
+                     const std::vector<uint32_t>& base, const std::vector<uint32_t>* translucent,
+                     const std::vector<uint32_t>* additive, const std::vector<uint16_t>& indices) {
+    if (view.Empty()) return;
+    // A layer whose colours fall short of the base's would leave out other triangles than the
+    // base does; such a call is drawn layer by layer.
+    const size_t nodes = std::min(positions.size(), base.size());
+    const auto covers = [&](const std::vector<uint32_t>* colours) {
+        return colours == nullptr || std::min(positions.size(), colours->size()) == nodes;
+    };
+    if (!covers(translucent) || !covers(additive)) {
+        DrawLightTriangles(view, positions, offsetX, offsetY, base, indices, LightBlend::kMultiply);
+        if (translucent != nullptr)
+            DrawLightTriangles(view, positions, offsetX, offsetY, *translucent, indices, LightBlend::kTranslucent);
+        if (additive != nullptr)
+            DrawLightTriangles(view, positions, offsetX, offsetY, *additive, indices, LightBlend::kAdditive);
+        return;
+    }
+    const int64_t x = ClampOffset(offsetX), y = ClampOffset(offsetY);
+    LayerColours layers;
+    layers.colours[0] = &base;
+    layers.colours[1] = translucent;
+    layers.colours[2] = additive;
+    ForFormat(view.kind, [&]<PixelKind K>() {
+        if (translucent != nullptr && additive != nullptr) {
+            DrawMeshLayers<K, true, true, true>(view, positions, x, y, layers, indices);
+        } else if (translucent != nullptr) {
+            DrawMeshLayers<K, true, true, false>(view, positions, x, y, layers, indices);
+        } else if (additive != nullptr) {
+            DrawMeshLayers<K, true, false, true>(view, positions, x, y, layers, indices);
+        } else {
+            DrawMeshLayers<K, true, false, false>(view, positions, x, y, layers, indices);
+        }
+    });
+}
+
+void DrawLightTrianglesPerPixel(const PixelView& view, const std::vector<LightPoint>& positions, int32_t offsetX,
+                                int32_t offsetY, const std::vector<uint32_t>& colours,
+                                const std::vector<uint16_t>& indices, LightBlend blend) {
+    if (view.Empty()) return;
+    const int64_t x = ClampOffset(offsetX), y = ClampOffset(offsetY);
     ForFormat(view.kind, [&]<PixelKind K>() {
         switch (blend) {
-            case LightBlend::kMultiply: DrawMesh<K, LightBlend::kMultiply>(view, positions, x, y, colours, indices); break;
-            case LightBlend::kTranslucent:
-                DrawMesh<K, LightBlend::kTranslucent>(view, positions, x, y, colours, indices);
+            case LightBlend::kMultiply:
+                DrawMeshPerPixel<K, LightBlend::kMultiply>(view, positions, x, y, colours, indices);
                 break;
-            case LightBlend::kAdditive: DrawMesh<K, LightBlend::kAdditive>(view, positions, x, y, colours, indices); break;
+            case LightBlend::kTranslucent:
+                DrawMeshPerPixel<K, LightBlend::kTranslucent>(view, positions, x, y, colours, indices);
+                break;
+            case LightBlend::kAdditive:
+                DrawMeshPerPixel<K, LightBlend::kAdditive>(view, positions, x, y, colours, indices);
+                break;
         }
     });
 }
