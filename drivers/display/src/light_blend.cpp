@@ -5,6 +5,7 @@
 #include "light_blend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +23,8 @@ constexpr int32_t kChannelMax8 = 255;
 constexpr int32_t kFullWeight = 256;
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    // The light grid's edges and areas are powers of two: a shift, which rounds down.
+    if ((b & (b - 1)) == 0) return a >> std::countr_zero(static_cast<uint64_t>(b));
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
@@ -244,6 +247,169 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 // Whole blocks straight in the row; the last part block through a scratch block, so every pass
 // of the loop is a full vector.
 constexpr int32_t kShadeBlock = 16;
+constexpr int kShadeBlock16 = 16;
+
+// ---- 16-bit formats: 16 pixels to a vector ----
+// Every channel and product of the three blends fits 16 bits there; only the colours' numerators
+// need more. Those are split at the block's first pixel into a quotient and a remainder by the
+// area (2^shift with shift <= 12), and so is the step: colour j of the block is then
+// q + j qs + ((r + j rs) >> shift), where r + j rs < 16 x 4096 stays inside 16 bits.
+// The sums with j x qs may wrap around 16 bits: they are exact modulo 2^16, and the colour is
+// their low 8 bits.
+// The light grid's triangles all have the doubled area 2^12 (in half pixels); the shift is built
+// in so the vector unit shifts by a constant.
+constexpr int kGridShift = 12;
+
+// Sixteen 16-bit lanes (one AVX2 register; two SSE registers or plain code elsewhere). The
+// routines passing them are always inlined, so no call ever passes a vector in registers and the
+// compiler's note about the calling convention of such calls does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+constexpr U16x16 kLanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// Calls f.template operator()<c>() for the channels 0, 1 and 2, so that each channel's shifts
+// and masks are constants (a vector shifted by a variable amount would be taken apart lane by lane).
+template <typename F>
+[[gnu::always_inline]] inline void ForEachChannel(F&& f) {
+    f.template operator()<0>();
+    f.template operator()<1>();
+    f.template operator()<2>();
+}
+
+template <PixelKind K, int C>
+[[gnu::always_inline]] inline U16x16 ChannelLanes(U16x16 d) {
+    using T = FormatTraits<K>;
+    constexpr int kShift = T::kShift[C];
+    constexpr uint16_t kMask = (1u << T::kBits[C]) - 1;
+    return (d >> kShift) & kMask;
+}
+
+template <PixelKind K>
+[[gnu::always_inline]] inline U16x16 Multiply16(U16x16 d, const U16x16* colour) {
+    U16x16 result = {};
+    ForEachChannel([&]<int C>() {
+        constexpr int kShift = FormatTraits<K>::kShift[C];
+        const U16x16 x = ChannelLanes<K, C>(d) * colour[C];  // <= 63 x 255
+        result |= ((x + 1 + (x >> 8)) >> 8) << kShift;       // x / 255
+    });
+    return result;
+}
+template <PixelKind K>
+[[gnu::always_inline]] inline U16x16 Translucent16(U16x16 d, const U16x16* colour) {
+    // alpha x 256 / 255 rounded down is the alpha itself, and 256 for 255 (a true comparison is
+    // all ones, so subtracting it adds 1).
+    const U16x16 weight = colour[3] - reinterpret_cast<U16x16>(colour[3] == kChannelMax8);
+    const U16x16 keep = kFullWeight - weight;
+    U16x16 result = {};
+    ForEachChannel([&]<int C>() {
+        constexpr int kShift = FormatTraits<K>::kShift[C];
+        constexpr int kNarrow = 8 - FormatTraits<K>::kBits[C];
+        const U16x16 sum = ChannelLanes<K, C>(d) * keep + (colour[C] >> kNarrow) * weight;
+        result |= (sum >> 8) << kShift;
+    });
+    return result;
+}
+template <PixelKind K>
+[[gnu::always_inline]] inline U16x16 Additive16(U16x16 d, const U16x16* colour) {
+    U16x16 result = {};
+    ForEachChannel([&]<int C>() {
+        constexpr int kShift = FormatTraits<K>::kShift[C];
+        constexpr int kNarrow = 8 - FormatTraits<K>::kBits[C];
+        constexpr uint16_t kMaximum = (1u << FormatTraits<K>::kBits[C]) - 1;
+        const U16x16 sum = ChannelLanes<K, C>(d) + (colour[C] >> kNarrow);
+        result |= (sum < kMaximum ? sum : kMaximum) << kShift;
+    });
+    return result;
+}
+
+// Per triangle, each layer's channel's step split by the area (quotient qs and remainder rs),
+// times the lane numbers: what is added to a block's first colour to reach each lane's.
+struct NarrowSteps {
+    U16x16 quotient[kLayers][kChannels];
+    U16x16 remainder[kLayers][kChannels];
+};
+
+template <int Shift>
+[[gnu::always_inline]] inline void SplitSteps(const int64_t (&step)[kLayers][kChannels], NarrowSteps& lanes) {
+    constexpr int32_t kMask = (1 << Shift) - 1;
+    for (int l = 0; l < kLayers; ++l)
+        for (int c = 0; c < kChannels; ++c) {
+            const auto perColumn = static_cast<int32_t>(static_cast<uint32_t>(step[l][c]));
+            lanes.quotient[l][c] = kLanes * static_cast<uint16_t>(perColumn >> Shift);
+            lanes.remainder[l][c] = kLanes * static_cast<uint16_t>(perColumn & kMask);
+        }
+}
+
+// Colours of the 16 pixels from `k0` of one layer's channel.
+template <int Shift>
+[[gnu::always_inline]] inline U16x16 NarrowColours(uint32_t start, uint32_t step, int32_t k0, const U16x16& quotientLanes,
+                                                   const U16x16& remainderLanes) {
+    const auto numerator = static_cast<int32_t>(start + static_cast<uint32_t>(k0) * step);  // a real pixel's
+    constexpr int32_t kMask = (1 << Shift) - 1;
+    const auto q = static_cast<uint16_t>(numerator >> Shift), r = static_cast<uint16_t>(numerator & kMask);
+    const U16x16 t = r + remainderLanes;
+    constexpr int kShift = Shift;
+    constexpr uint16_t kColourMask = kChannelMax8;
+    return (q + quotientLanes + (t >> kShift)) & kColourMask;
+}
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline U16x16 ShadeLanes16(U16x16 d, const RowColours& row, const NarrowSteps& lanes, int32_t k0) {
+    U16x16 colour[kChannels];
+    const auto layer = [&](int l, int channels) {
+        for (int c = 0; c < channels; ++c)
+            colour[c] = NarrowColours<kGridShift>(row.start[l][c], row.step[l][c], k0, lanes.quotient[l][c], lanes.remainder[l][c]);
+    };
+    if constexpr (Multiply) {
+        layer(0, 3);
+        d = Multiply16<K>(d, colour);
+    }
+    if constexpr (Translucent) {
+        layer(1, kChannels);
+        d = Translucent16<K>(d, colour);
+    }
+    if constexpr (Additive) {
+        layer(2, 3);
+        d = Additive16<K>(d, colour);
+    }
+    return d;
+}
+
+[[gnu::always_inline]] inline U16x16 Load16(const uint16_t* at) {
+    U16x16 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void Store16(uint16_t* at, U16x16 v) { std::memcpy(at, &v, sizeof v); }
+
+// The row's `count` pixels from column `first` of a view row `width` pixels wide (at least 16),
+// in whole vectors only: a part block at the end is the last 16 pixels of the row's span, shaded
+// from their values before this row was touched (a pixel's result depends only on its own value
+// and column, so pixels shaded twice come out the same); a span shorter than 16 is shaded inside a
+// window of 16 of the view row, its other lanes written back unchanged.
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void ShadeRow16(uint16_t* line, int64_t first, int32_t count, int32_t width,
+                                              const RowColours& row, const NarrowSteps& lanes) {
+    if (count >= kShadeBlock16) {
+        uint16_t* pixels = line + first;
+        const int32_t lastBlock = count - kShadeBlock16;
+        const U16x16 tail = ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + lastBlock), row, lanes, lastBlock);
+        for (int32_t k0 = 0; k0 < lastBlock; k0 += kShadeBlock16)
+            Store16(pixels + k0, ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + k0), row, lanes, k0));
+        Store16(pixels + lastBlock, tail);
+        return;
+    }
+    const int64_t window = std::min<int64_t>(first, width - kShadeBlock16);
+    const auto k0 = static_cast<int32_t>(window - first);  // 0 or below
+    const U16x16 before = Load16(line + window);
+    const U16x16 shaded = ShadeLanes16<K, Multiply, Translucent, Additive>(before, row, lanes, k0);
+    // Lanes whose column k0 + j lies in 0 .. count - 1 belong to the span.
+    const U16x16 k = kLanes + static_cast<uint16_t>(k0);
+    const U16x16 inside = reinterpret_cast<U16x16>(k < static_cast<uint16_t>(count));  // wraps below 0 to large
+    Store16(line + window, (shaded & inside) | (before & ~inside));
+}
 
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 [[gnu::always_inline]] inline void ShadeRow(typename FormatTraits<K>::Pixel* pixels, int32_t count, const RowColours& row,
@@ -335,6 +501,11 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
             }
     }
 
+    NarrowSteps narrow{};
+    if constexpr (sizeof(Pixel) == 2) {
+        if (shift == kGridShift) SplitSteps<kGridShift>(step, narrow);
+    }
+
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         int64_t first = 0, last = view.width - 1;
         for (int i = 0; i < 3; ++i) {
@@ -360,8 +531,16 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
                 }
             }
             if (lanes) {
-                ShadeRow<K, Multiply, Translucent, Additive>(pixels + first, static_cast<int32_t>(last - first + 1), colours,
-                                                             shift);
+                const auto count = static_cast<int32_t>(last - first + 1);
+                if constexpr (sizeof(Pixel) == 2) {
+                    if (shift == kGridShift && view.width >= kShadeBlock16) {
+                        ShadeRow16<K, Multiply, Translucent, Additive>(pixels, first, count, view.width, colours, narrow);
+                    } else {
+                        ShadeRow<K, Multiply, Translucent, Additive>(pixels + first, count, colours, shift);
+                    }
+                } else {
+                    ShadeRow<K, Multiply, Translucent, Additive>(pixels + first, count, colours, shift);
+                }
             } else {
                 if constexpr (Multiply)
                     ShadeRowPerPixel<K, LightBlend::kMultiply>(pixels, first, last, numerator[0], step[0], area);

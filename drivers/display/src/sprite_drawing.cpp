@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blit_pixels.h"
 #include "storage/pc2.h"
 
 namespace display {
@@ -119,7 +120,7 @@ void DecodeRuns(const PixelView& view, const SpriteEntry& sprite, size_t at, int
 
 // Copies n 16-bit pixels with a few whole-register moves (overlapping at the end) instead of a
 // call: the runs of a frame are short and many.
-inline void CopyRun16(uint16_t* to, const uint16_t* from, uint32_t n) {
+[[gnu::always_inline]] inline void CopyRun16(uint16_t* to, const uint16_t* from, uint32_t n) {
     if (n >= 16) {
         uint32_t i = 0;
         for (; i + 16 <= n; i += 16) __builtin_memcpy(to + i, from + i, 32);
@@ -138,6 +139,17 @@ inline void CopyRun16(uint16_t* to, const uint16_t* from, uint32_t n) {
     }
 }
 
+// A frame wholly inside a 16-bit view: every span copied without clipping. Compiled for AVX2 too
+// (32-byte moves) and chosen once at load.
+QUORIN_VECTOR_CLONES void CopySpansInside16(uint8_t* base, int32_t pitch, const SpriteSpan* spans, uint32_t count,
+                                            const uint16_t* words) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SpriteSpan& span = spans[i];
+        uint16_t* to = reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(span.row) * pitch) + span.column;
+        CopyRun16(to, words + span.source, span.count);
+    }
+}
+
 // The plain draw from the frame's spans: the same pixels as decoding its stream (DecodeRuns)
 // with the same row limits.
 template <typename Pixel, typename Copy>
@@ -151,6 +163,10 @@ void DrawSpans(const PixelView& view, const SpriteEntry& sprite, const FrameSpan
     if (firstRow >= 0 && frame.rows <= rowLimit && originX + frame.left >= 0 && originX + frame.right <= view.width) {
         // Wholly inside the view: nothing to clip.
         uint8_t* base = view.base + firstRow * view.pitch + originX * static_cast<int64_t>(sizeof(Pixel));
+        if constexpr (sizeof(Pixel) == 2) {
+            CopySpansInside16(base, view.pitch, spans, frame.count, words);
+            return;
+        }
         for (uint32_t i = 0; i < frame.count; ++i) {
             const SpriteSpan& span = spans[i];
             Pixel* to = reinterpret_cast<Pixel*>(base + static_cast<ptrdiff_t>(span.row) * view.pitch) + span.column;
@@ -206,7 +222,8 @@ void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t f
                                         for (uint32_t i = 0; i < n; ++i) to[i] = Pixel565To8888(from[i]);
                                     });
             } else {
-                DrawSpans<uint16_t>(view, sprite, spans, originX, firstRow, rowsToDraw, CopyRun16);
+                DrawSpans<uint16_t>(view, sprite, spans, originX, firstRow, rowsToDraw,
+                                    [](uint16_t* to, const uint16_t* from, uint32_t n) { CopyRun16(to, from, n); });
             }
             return;
         }
