@@ -68,6 +68,7 @@ struct Effect {
 std::vector<Effect> Effects(int32_t weight, uint32_t colour) {
     namespace ref = display_reference;
     return {
+        {"plain copy", [](auto& d, auto& s) { display::CopyOpaque(d, s); }, [](auto& d, auto& s) { ref::CopyOpaque(d, s); }},
         {"keyed copy", [](auto& d, auto& s) { display::CopyKeyed(d, s); }, [](auto& d, auto& s) { ref::CopyKeyed(d, s); }},
         {"silhouette", [](auto& d, auto& s) { display::DrawSilhouette(d, s); },
          [](auto& d, auto& s) { ref::Silhouette(d, s); }},

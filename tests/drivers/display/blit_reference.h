@@ -54,6 +54,10 @@ int32_t Channel8(uint32_t p, int c) {
     return ChannelOf<K>(p, c) << (8 - FormatTraits<K>::kBits[c]);
 }
 
+inline void CopyOpaque(const PixelView& d, const PixelView& s) {
+    ForKind(d.kind, [&]<PixelKind K>() { EachPixel<K>(d, s, [](uint32_t, uint32_t sp) { return sp; }); });
+}
+
 inline void CopyKeyed(const PixelView& d, const PixelView& s) {
     ForKind(d.kind, [&]<PixelKind K>() { EachPixel<K>(d, s, [](uint32_t dp, uint32_t sp) { return sp != 0 ? sp : dp; }); });
 }
