@@ -263,7 +263,7 @@ constexpr int kGridShift = 12;
 // Sixteen 16-bit lanes (one AVX2 register; two SSE registers or plain code elsewhere). The
 // routines passing them are always inlined, so no call ever passes a vector in registers and the
 // compiler's note about the calling convention of such calls does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 using U16x16 = uint16_t __attribute__((vector_size(32)));
