@@ -57,6 +57,7 @@ display::SpriteEntry CreatureSprite() {
     }
     display::SpriteEntry sprite;
     if (!display::ParseSpriteRecord(record.data(), record.size(), display::PixelKind::k565, &sprite)) std::abort();
+    display::BuildSpriteSpans(&sprite);  // as the sprite cache does at load
     return sprite;
 }
 

@@ -8,6 +8,7 @@
 #include "pixel_view.h"
 #include "sprite_cache.h"
 #include "sprite_drawing.h"
+#include "sprite_spans.h"
 
 // Input: a byte for the position and sink, then the record.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int32_t type = 0; type < 3; ++type)
                 display::DrawSpriteFrame(surface.View().Clipped(2, 1, 19, 17), sprite, frame, x, x / 2 - 3, type,
                                          type == 1 ? 0x80FF40 : 0, sink);
+        display::SpriteEntry withSpans = sprite;
+        display::BuildSpriteSpans(&withSpans);
+        display::MemorySurface fromStream, fromSpans;
+        fromStream.Allocate(24, 20, kind);
+        fromSpans.Allocate(24, 20, kind);
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            display::DrawSpriteFrame(fromStream.View().Clipped(2, 1, 19, 17), sprite, frame, x, x / 2 - 3, 0, 0, sink);
+            display::DrawSpriteFrame(fromSpans.View().Clipped(2, 1, 19, 17), withSpans, frame, x, x / 2 - 3, 0, 0, sink);
+        }
+        if (fromStream.bytes != fromSpans.bytes) std::abort();
     }
 
     display::FrameReferenceEntry reference;

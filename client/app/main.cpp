@@ -14,6 +14,7 @@
 #include "windows/login/login_window.h"
 #include "protocol/protocol_setup.h"
 #include "platform/program_info.h"
+#include "game/world_steps.h"
 
 int main(int argc, char** argv) {
     if (platform::AnswerHelpOrVersion(argc, argv, {"Quorin_Client", "usage: Quorin_Client LAUNCH-TOKEN\n",
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
+    // The world's channels, with its lines in the status lines.
+    game::InstallWorld();
     // The login and character screens the main menu opens and the server's character list brings back.
     login::InstallLoginScreens();
     // The windows the server describes and its notices.

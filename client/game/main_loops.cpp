@@ -16,6 +16,7 @@
 #include "ui/desktop_frame.h"
 #include "ui/input_pass.h"
 #include "game/status_lines.h"
+#include "game/world_steps.h"
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "protocol/connection_state.h"
@@ -189,9 +190,12 @@ void GameLoop() {
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
     uint32_t lastReports = protocol::WaitNowMs();
+    bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        if (firstFrame) game::EnterLoginMap();
+        firstFrame = false;
 
         // Section 0: particles, weather and the interface's per-frame state join here with the world.
         ProfileMark(0, frameStart);
@@ -220,6 +224,7 @@ void GameLoop() {
         ui::DrawStatusLines();
         // Dialogs queued for closing go once the pointer is drawn.
         ui::CloseQueuedDialogs();
+        game::RunTransferPump();
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
         ProfileMark(7);
@@ -232,6 +237,7 @@ void GameLoop() {
         const uint32_t reportNow = protocol::WaitNowMs();
         if (Elapsed(reportNow, lastReports) > kPeriodicReportMs) {
             SendPositionReport(ThePlayerPosition());
+            game::SendGroundReport();
             lastReports = reportNow;
         }
 

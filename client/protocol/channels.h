@@ -24,6 +24,7 @@ struct Channel {
 // Sent and received: the request goes up, its result comes back on the same number.
 inline constexpr Channel kCharacterLogin{2, Direction::kBoth};       // up: login; down: the character result
 inline constexpr Channel kLostPassword{100, Direction::kBoth};       // up: the request; down: the mail result
+inline constexpr Channel kSectorNote{96, Direction::kBoth};          // up: the request; down: the note
 
 // Client to server.
 inline constexpr Channel kCharacterCreation{3, Direction::kToServer};
@@ -35,6 +36,12 @@ inline constexpr Channel kChallengeReply{50, Direction::kToServer};
 inline constexpr Channel kCountReport{52, Direction::kToServer};
 inline constexpr Channel kAccount{99, Direction::kToServer};
 inline constexpr Channel kDatagramPort{109, Direction::kToServer};
+inline constexpr Channel kSectorRequest{92, Direction::kToServer};
+inline constexpr Channel kUploadPayload{93, Direction::kToServer};     // the editor's sector upload, in order:
+inline constexpr Channel kUploadEnd{94, Direction::kToServer};         //   95, 93, 94, 22 "PING!", 188
+inline constexpr Channel kUploadAttributes{95, Direction::kToServer};
+inline constexpr Channel kGroundReport{107, Direction::kToServer};
+inline constexpr Channel kUploadHeader{188, Direction::kToServer};
 inline constexpr Channel kDialogReply{110, Direction::kToServer};      // a server-described window's answer
 
 // Server to client.
@@ -49,12 +56,17 @@ inline constexpr Channel kDialogBuild{99, Direction::kFromServer};     // builds
 inline constexpr Channel kAccountResult{101, Direction::kFromServer};
 inline constexpr Channel kDatagramPortAck{191, Direction::kFromServer};
 inline constexpr Channel kServerFull{244, Direction::kFromServer};
+inline constexpr Channel kBuilderFlag{81, Direction::kFromServer};
+inline constexpr Channel kSectorTraffic{86, Direction::kFromServer};  // revision lists, sectors, requests
+inline constexpr Channel kSectorTrafficAlternate{90, Direction::kFromServer};
 
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
     kBanUntil,       kSynchronized, kDataFileCheck,     kChallenge,      kAccountResult, kDatagramPortAck,
-    kServerFull,     kDialogReply,  kServerNotice,      kDialogUpdate,   kDialogBuild,
+    kServerFull,     kSectorNote,   kSectorRequest,     kUploadPayload,  kUploadEnd,     kUploadAttributes,
+    kGroundReport,   kUploadHeader, kBuilderFlag,       kSectorTraffic,  kSectorTrafficAlternate,
+    kDialogReply,    kServerNotice, kDialogUpdate,      kDialogBuild,
 };
 
 // A number named twice for one direction would let two exchanges claim one channel; the build stops

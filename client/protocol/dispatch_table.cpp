@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "core/client_state.h"
 #include "protocol/player_reports.h"
@@ -42,8 +43,27 @@ ChannelHandler ChannelHandlerOf(uint8_t channel) { return handlers[channel]; }
 
 void ResetDispatchTable() { handlers = MakeDefaultTable(); }
 
+// The key byte at position i is (i + 1) & 0xFF, so the key repeats every 256 bytes: one table of
+// a period and eight bytes more lets the payload be done eight bytes at a time.
+constexpr size_t kKeyPeriod = 256;
+constexpr size_t kKeyWord = 8;
+constexpr std::array<uint8_t, kKeyPeriod + kKeyWord> MakeKeyTable() {
+    std::array<uint8_t, kKeyPeriod + kKeyWord> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>((i + 1) & 0xFF);
+    return table;
+}
+constexpr std::array<uint8_t, kKeyPeriod + kKeyWord> kKeyTable = MakeKeyTable();
+
 void DescramblePayload(uint8_t* payload, size_t length) {
-    for (size_t i = 0; i < length; ++i) payload[i] ^= static_cast<uint8_t>((i + 1) & 0xFF);
+    size_t i = 0;
+    for (; i + kKeyWord <= length; i += kKeyWord) {
+        uint64_t word = 0, key = 0;
+        std::memcpy(&word, payload + i, kKeyWord);
+        std::memcpy(&key, kKeyTable.data() + (i % kKeyPeriod), kKeyWord);
+        word ^= key;
+        std::memcpy(payload + i, &word, kKeyWord);
+    }
+    for (; i < length; ++i) payload[i] ^= kKeyTable[i % kKeyPeriod];
 }
 
 void DispatchPacket(uint8_t channel, uint8_t* payload, size_t length, bool stale, size_t wireBytes) {

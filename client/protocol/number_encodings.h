@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/byte_fields.h"
+
 namespace protocol {
 
 // packed15: 0-127 in one byte with the top bit set, 128-32767 in two bytes, high byte first.
@@ -22,21 +24,37 @@ inline constexpr size_t kLe16Bytes = 2;
 // Writes `value` (masked to 15 bits) and returns 1 or 2.
 size_t WritePacked15(uint32_t value, uint8_t* out);
 // Reads a packed15 from the front of `bytes`; false when `available` is too short for it.
-bool ReadPacked15(const uint8_t* bytes, size_t available, uint32_t* value, size_t* size);
+// The readers are inline: handlers call them for every field of every packet.
+inline bool ReadPacked15(const uint8_t* bytes, size_t available, uint32_t* value, size_t* size) {
+    if (available < 1) return false;
+    if ((bytes[0] & 0x80) != 0) {  // the one-byte form's flag
+        *value = bytes[0] & 0x7Fu;
+        *size = 1;
+        return true;
+    }
+    if (available < 2) return false;
+    *value = (static_cast<uint32_t>(bytes[0]) << 8) | bytes[1];
+    *size = 2;
+    return true;
+}
 // Bytes a packed15 of `value` takes.
 inline size_t Packed15Size(uint32_t value) { return value < kPacked15OneByteLimit ? 1 : 2; }
 
 // The client's shared le16 writer sends 15 bits: the high byte keeps (value >> 8) & 0x7F.
 void WriteLe16(uint32_t value, uint8_t* out);
 // Readers take all 16 bits.
-uint16_t ReadLe16(const uint8_t* bytes);
-int16_t ReadSignedLe16(const uint8_t* bytes);
+inline uint16_t ReadLe16(const uint8_t* bytes) { return formats::LoadU16(bytes); }
+inline int16_t ReadSignedLe16(const uint8_t* bytes) { return formats::LoadI16(bytes); }
 
 // Byte 0 keeps the low 8 bits of value >> 15, so values past the range wrap as the peers expect.
 void WritePacked23(uint32_t value, uint8_t* out);
-uint32_t ReadPacked23(const uint8_t* bytes);
+inline uint32_t ReadPacked23(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) * 32768u + static_cast<uint32_t>(bytes[2]) * 256u + bytes[1];
+}
 
 void WritePacked31(uint32_t value, uint8_t* out);
-uint32_t ReadPacked31(const uint8_t* bytes);
+inline uint32_t ReadPacked31(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) * kPacked31Unit + ReadPacked23(bytes + 1);
+}
 
 }  // namespace protocol

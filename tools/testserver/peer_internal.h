@@ -51,6 +51,8 @@ struct Session {
     std::string account;  // logged in as
     bool lostPasswordAsked = false;
     std::vector<bool> scheduledDone;
+    int map = -1;                 // the map of the character in the game
+    bool revisionsSent = false;   // the revision list of that map went out
     QuestBoardState board;
 };
 
@@ -67,8 +69,11 @@ struct ScriptedReply {
     bool replace;
 };
 
+struct PeerWorld;
+
 struct TestPeer {
     PeerOptions options;
+    std::shared_ptr<PeerWorld> world;  // the maps the peer serves (peer_world.cpp)
     platform::Socket listener = platform::kInvalidSocket;
     platform::WindowHandle window = nullptr;
     uint16_t port = 0;
@@ -110,6 +115,12 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
 void GreetClient(TestPeer* peer, Session* session);
 void SendChallenge(TestPeer* peer, Session* session);
 
+// The world (peer_world.cpp): what the peer does for a character that entered the game, the
+// world's channels (an empty note when the channel is not the world's), and the world's script lines
+// (false with the problem when the line is not one of them or cannot be read).
+void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& account, int map);
+std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::string& line, std::string* error);
 // The quest board (peer_dialogs.cpp): its answer on the reply channel and a chat line that asks for it
 // (true when the packet was the board's), the character's entry that starts its timer, and the timed
 // build and close.

@@ -147,6 +147,9 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[3] = static_cast<uint8_t>((character->y >> 8) & 0xFF);
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
+    Account* owner = nullptr;
+    FindCharacter(peer, name, &owner);
+    OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
     NoteCharacterEntered(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
@@ -174,8 +177,9 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
     Character character;
     character.name = name;
     character.scrambledPassword.assign(payload.begin() + 12, payload.begin() + 24);
-    character.x = 100;
-    character.y = 100;
+    character.x = peer->options.newCharacterX;
+    character.y = peer->options.newCharacterY;
+    character.map = peer->options.newCharacterMap;
     account->characters.push_back(character);
     const bool saved = SaveAccounts(peer);
     CharacterReply(peer, session, 'a');
@@ -264,7 +268,7 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
             case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
             case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
-            default: break;
+            default: note = HandleWorldPacket(peer, session, channel, payload); break;
         }
         // The areas of the peer's world look at every packet: the quest board answers its replies and
         // hears a chat line that asks for it, whatever else handles that line.

@@ -23,17 +23,78 @@ constexpr int32_t kTint5Limit = 960, kTint5Ceiling = 30;
 constexpr int32_t kTint6Limit = 3970, kTint6Ceiling = 62;
 constexpr int32_t kTint8Limit = 65025, kTint8Ceiling = 254;
 
+// Each limit is where the shifted product first reaches its ceiling (960 >> 5 = 30, 3970 >> 6 = 62,
+// 65025 >> 8 = 254), so the capped channel is a plain minimum, which vector units do in one step.
+static_assert(kTint5Limit >> 5 == kTint5Ceiling && (kTint5Limit + 1) >> 5 == kTint5Ceiling);
+static_assert((kTint6Limit - 1) >> 6 == kTint6Ceiling && kTint6Limit >> 6 == kTint6Ceiling);
+static_assert((kTint8Limit - 1) >> 8 == kTint8Ceiling && kTint8Limit >> 8 == kTint8Ceiling);
+
+// The factor of each channel (twice the colour's top bits of that channel's width).
 template <PixelKind K>
-int32_t TintChannel(int32_t value, int c, uint32_t colour) {
-    const int32_t colourChannel = static_cast<int32_t>((colour >> (16 - 8 * c)) & 0xFF);
-    const int bits = FormatTraits<K>::kBits[c];
-    if (bits == 8) {
-        const int32_t product = value * 2 * colourChannel;
-        return product < kTint8Limit ? product >> 8 : kTint8Ceiling;
+struct TintFactors {
+    int32_t factor[3];
+    explicit TintFactors(uint32_t colour) {
+        for (int c = 0; c < 3; ++c) {
+            const int32_t colourChannel = static_cast<int32_t>((colour >> (16 - 8 * c)) & 0xFF);
+            factor[c] = 2 * (colourChannel >> (8 - FormatTraits<K>::kBits[c]));
+        }
     }
-    const int32_t product = value * 2 * (colourChannel >> (8 - bits));
-    if (bits == 6) return product >= kTint6Limit ? kTint6Ceiling : product >> 6;
-    return product > kTint5Limit ? kTint5Ceiling : product >> 5;
+};
+
+template <PixelKind K>
+constexpr int32_t TintCeiling(int c) {
+    const int bits = FormatTraits<K>::kBits[c];
+    return bits == 8 ? kTint8Ceiling : bits == 6 ? kTint6Ceiling : kTint5Ceiling;
+}
+
+// In the 16-bit formats the products stay below 64 x 128, so they are kept in 16-bit lanes.
+template <PixelKind K>
+uint32_t TintPixel(uint32_t s, const TintFactors<K>& f) {
+    using T = FormatTraits<K>;
+    if constexpr (sizeof(typename T::Pixel) == 2) {
+        const auto s16 = static_cast<uint16_t>(s);
+        uint16_t result = 0;
+        for (int c = 0; c < 3; ++c) {
+            const auto mask = static_cast<uint16_t>((1u << T::kBits[c]) - 1);
+            const auto product = static_cast<uint16_t>(((s16 >> T::kShift[c]) & mask) * static_cast<uint16_t>(f.factor[c]));
+            const auto tinted = std::min(static_cast<uint16_t>(product >> T::kBits[c]), static_cast<uint16_t>(TintCeiling<K>(c)));
+            result = static_cast<uint16_t>(result | (tinted << T::kShift[c]));
+        }
+        return result;
+    } else {
+        return MapChannels<K>([&](int c, int32_t) {
+            return std::min((ChannelOf<K>(s, c) * f.factor[c]) >> T::kBits[c], TintCeiling<K>(c));
+        });
+    }
+}
+
+// Channel sums of the non-zero pixels of some rows, in 32-bit lanes: a block of rows is summed
+// only while 255 x its pixels cannot overflow them.
+struct ColourSums {
+    uint64_t sum[3] = {0, 0, 0}, count = 0;
+};
+constexpr int64_t kSumBlockPixels = int64_t{1} << 23;
+
+template <PixelKind K>
+QUORIN_VECTOR_CLONES void SumBlock(const PixelView& image, int32_t firstRow, int32_t rows, int32_t firstColumn,
+                                   int32_t columns, ColourSums& sums) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    uint32_t r = 0, g = 0, b = 0, n = 0;
+    for (int32_t row = firstRow; row < firstRow + rows; ++row) {
+        const Pixel* p = reinterpret_cast<const Pixel*>(image.base + static_cast<ptrdiff_t>(row) * image.pitch);
+        for (int32_t col = firstColumn; col < firstColumn + columns; ++col) {
+            const uint32_t v = p[col];
+            const uint32_t used = v != 0 ? 1u : 0u;
+            r += used * static_cast<uint32_t>(Channel8<K>(v, 0));
+            g += used * static_cast<uint32_t>(Channel8<K>(v, 1));
+            b += used * static_cast<uint32_t>(Channel8<K>(v, 2));
+            n += used;
+        }
+    }
+    sums.sum[0] += r;
+    sums.sum[1] += g;
+    sums.sum[2] += b;
+    sums.count += n;
 }
 
 }  // namespace
@@ -41,12 +102,8 @@ int32_t TintChannel(int32_t value, int c, uint32_t colour) {
 void DrawTinted(const PixelView& destination, const PixelView& source, uint32_t colour) {
     if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        using Pixel = typename FormatTraits<K>::Pixel;
-        WalkPixels<K>(destination, source, [&](Pixel& d, uint32_t s, int32_t, int32_t) {
-            if (s == 0) return;
-            d = static_cast<Pixel>(
-                MapChannels<K>([&](int c, int32_t) { return TintChannel<K>(ChannelOf<K>(s, c), c, colour); }));
-        });
+        const TintFactors<K> factors(colour);
+        MapRows<K>(destination, source, [factors](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, TintPixel<K>(s, factors), d); });
     });
 }
 
@@ -103,17 +160,18 @@ void DrawRippled(const PixelView& view, const PixelView& image, int32_t x, int32
 }
 
 uint32_t AverageColour(const PixelView& image) {
-    uint64_t sum[3] = {0, 0, 0}, count = 0;
+    if (image.Empty()) return 0;
+    ColourSums sums;
+    const int32_t blockColumns = static_cast<int32_t>(std::min<int64_t>(image.width, kSumBlockPixels));
+    const int32_t blockRows = static_cast<int32_t>(std::max<int64_t>(1, kSumBlockPixels / blockColumns));
     ForFormat(image.kind, [&]<PixelKind K>() {
-        for (int32_t row = 0; row < image.height; ++row) {
-            for (int32_t col = 0; col < image.width; ++col) {
-                const uint32_t p = image.Get(col, row);
-                if (p == 0) continue;
-                for (int c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(Channel8<K>(p, c));
-                ++count;
-            }
-        }
+        for (int32_t row = 0; row < image.height; row += blockRows)
+            for (int32_t col = 0; col < image.width; col += blockColumns)
+                SumBlock<K>(image, row, std::min(blockRows, image.height - row), col,
+                            std::min(blockColumns, image.width - col), sums);
     });
+    const uint64_t count = sums.count;
+    const uint64_t* sum = sums.sum;
     if (count == 0) return 0;
     return static_cast<uint32_t>(((sum[0] / count) << 16) | ((sum[1] / count) << 8) | (sum[2] / count));
 }

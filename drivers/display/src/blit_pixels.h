@@ -106,6 +106,88 @@ void WalkPixels(const PixelView& destination, const PixelView& source, Op op) {
     }
 }
 
+// Vector routines are compiled twice, for AVX2 and for any x86-64, and the loader picks one once
+// for the process (function multiversioning), so one build runs well on every machine. Other
+// compilers and processors build the one generic version, which their own vector units serve.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QUORIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORIN_VECTOR_CLONES
+#endif
+
+// Every pixel of two views of the same size (the destination's size rules) replaced by
+// op(destination pixel, source pixel). With an op free of branches (selects instead of early
+// returns) the compiler turns each row into whole vectors of pixels.
+template <PixelKind K, typename Op>
+QUORIN_VECTOR_CLONES void MapRows(const PixelView& destination, const PixelView& source, Op op) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    const int32_t width = std::min(destination.width, source.width);
+    const int32_t height = std::min(destination.height, source.height);
+    for (int32_t row = 0; row < height; ++row) {
+        Pixel* d = reinterpret_cast<Pixel*>(destination.base + static_cast<ptrdiff_t>(row) * destination.pitch);
+        const Pixel* s = reinterpret_cast<const Pixel*>(source.base + static_cast<ptrdiff_t>(row) * source.pitch);
+        for (int32_t col = 0; col < width; ++col)
+            d[col] = static_cast<Pixel>(op(static_cast<uint32_t>(d[col]), static_cast<uint32_t>(s[col])));
+    }
+}
+
+// BlendPixel channel by channel, for the vector routines: the same sums (no lane of the one-word
+// form ever carries into the next), in lanes a vector unit multiplies well.
+// In the 16-bit formats every term stays below 64 x 256, so the sums are kept in 16-bit lanes,
+// twice as many pixels to a vector as 32-bit lanes hold.
+template <PixelKind K>
+constexpr uint32_t BlendChannels(uint32_t d, uint32_t s, int32_t w) {
+    using T = FormatTraits<K>;
+    if constexpr (sizeof(typename T::Pixel) == 2) {
+        const auto keep = static_cast<uint16_t>(256 - w), take = static_cast<uint16_t>(w);
+        const auto d16 = static_cast<uint16_t>(d), s16 = static_cast<uint16_t>(s);
+        uint16_t result = 0;
+        for (int c = 0; c < 3; ++c) {
+            const auto mask = static_cast<uint16_t>((1u << T::kBits[c]) - 1);
+            const auto dc = static_cast<uint16_t>((d16 >> T::kShift[c]) & mask);
+            const auto sc = static_cast<uint16_t>((s16 >> T::kShift[c]) & mask);
+            const auto sum = static_cast<uint16_t>(static_cast<uint16_t>(dc * keep) + static_cast<uint16_t>(sc * take));
+            result = static_cast<uint16_t>(result | ((sum >> 8) << T::kShift[c]));
+        }
+        return result;
+    } else {
+        return MapChannels<K>([&](int c, int32_t) {
+            return (ChannelOf<K>(d, c) * (256 - w) + ChannelOf<K>(s, c) * w) >> 8;
+        });
+    }
+}
+
+// `drawn` where the source pixel is not transparent, else the destination as it was; compared at
+// the pixel's own width, so a 16-bit select fills whole 16-bit lanes.
+template <PixelKind K>
+constexpr typename FormatTraits<K>::Pixel KeyedSelect(uint32_t s, uint32_t drawn, uint32_t d) {
+    using Pixel = typename FormatTraits<K>::Pixel;
+    return static_cast<Pixel>(s) != 0 ? static_cast<Pixel>(drawn) : static_cast<Pixel>(d);
+}
+
+// Each channel the sum of the two pixels' channels (each with `keep` applied) held at its
+// maximum; in 16-bit lanes for the 16-bit formats.
+template <PixelKind K>
+constexpr uint32_t AddChannels(uint32_t d, uint32_t s, int32_t keep) {
+    using T = FormatTraits<K>;
+    if constexpr (sizeof(typename T::Pixel) == 2) {
+        const auto d16 = static_cast<uint16_t>(d), s16 = static_cast<uint16_t>(s), keep16 = static_cast<uint16_t>(keep);
+        uint16_t result = 0;
+        for (int c = 0; c < 3; ++c) {
+            const auto mask = static_cast<uint16_t>((1u << T::kBits[c]) - 1);
+            const auto dc = static_cast<uint16_t>((d16 >> T::kShift[c]) & mask & keep16);
+            const auto sc = static_cast<uint16_t>((s16 >> T::kShift[c]) & mask & keep16);
+            const auto sum = std::min(static_cast<uint16_t>(dc + sc), mask);
+            result = static_cast<uint16_t>(result | (sum << T::kShift[c]));
+        }
+        return result;
+    } else {
+        return MapChannels<K>([&](int c, int32_t max) {
+            return std::min(max, (ChannelOf<K>(d, c) & keep) + (ChannelOf<K>(s, c) & keep));
+        });
+    }
+}
+
 // Runs body.template operator()<K>() for the view's format; nothing for a format that does not draw.
 template <typename Body>
 void ForFormat(PixelKind kind, Body&& body) {

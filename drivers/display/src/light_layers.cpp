@@ -66,16 +66,11 @@ int32_t LbProcess(int32_t offsetX, int32_t offsetY, int32_t, int32_t, int32_t, i
         // Depth-sorted sprites belong to the scene the light falls on.
         DrawQueuedQuads();
         if (grid.built) {
-            DrawLightTriangles(view, grid.positions, grid.offsetX, grid.offsetY, grid.colours[kLayerBase], grid.indices,
-                               LightBlend::kMultiply);
-            if (grid.submitted[kLayerTranslucent]) {
-                DrawLightTriangles(view, grid.positions, grid.offsetX, grid.offsetY, grid.colours[kLayerTranslucent],
-                                   grid.indices, LightBlend::kTranslucent);
-            }
-            if (grid.submitted[kLayerAdditive]) {
-                DrawLightTriangles(view, grid.positions, grid.offsetX, grid.offsetY, grid.colours[kLayerAdditive],
-                                   grid.indices, LightBlend::kAdditive);
-            }
+            // The grid's cells tile the view without overlapping, so the three layers can be
+            // applied to each pixel in one walk.
+            DrawLightLayers(view, grid.positions, grid.offsetX, grid.offsetY, grid.colours[kLayerBase],
+                            grid.submitted[kLayerTranslucent] ? &grid.colours[kLayerTranslucent] : nullptr,
+                            grid.submitted[kLayerAdditive] ? &grid.colours[kLayerAdditive] : nullptr, grid.indices);
         }
         DrawParticles(view);
     }

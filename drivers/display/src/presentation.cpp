@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "presentation_direct.h"
 #include "platform/dialog.h"
 
 namespace display {
@@ -58,6 +59,7 @@ bool OpenPresentationTexture(Engine& engine) {
 }
 
 void ClosePresentation(Engine& engine) {
+    ForgetDirectPresentation();
     if (engine.presentation.texture != nullptr) SDL_DestroyTexture(engine.presentation.texture);
     if (engine.presentation.renderer != nullptr) SDL_DestroyRenderer(engine.presentation.renderer);
     engine.presentation = Presentation{};
@@ -66,6 +68,7 @@ void ClosePresentation(Engine& engine) {
 bool Present(Engine& engine) {
     Presentation& p = engine.presentation;
     if (p.renderer == nullptr || p.texture == nullptr || engine.backBuffer.bytes.empty()) return false;
+    if (PresentDirect(engine)) return true;
     if (SDL_UpdateTexture(p.texture, nullptr, engine.backBuffer.bytes.data(), engine.backBuffer.pitch) != 0) return false;
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(p.renderer, &outputWidth, &outputHeight) != 0) return false;

@@ -91,6 +91,7 @@ SpriteEntry* FindOrLoadSprite(int32_t first, int32_t second, const char* name) {
         delete node;
         return nullptr;
     }
+    BuildSpriteSpans(&node->entry);
     node->entry.first = first;
     node->entry.second = second;
     node->entry.name = kept;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixel_format.h"
+#include "sprite_spans.h"
 
 namespace display {
 
@@ -31,6 +32,8 @@ struct SpriteEntry {
     int32_t nominalHeight = 0;  // where the frames' foot line lies, for sinking
     std::vector<uint32_t> frameOffsets;  // word index into `pixels`, or kMissingFrame
     std::vector<uint16_t> pixels;        // the run streams, literal pixels in the back-buffer format
+    std::vector<SpriteSpan> spans;       // the frames' literal runs, decoded once (sprite_spans.h)
+    std::vector<FrameSpans> frameSpans;  // per frame; empty until BuildSpriteSpans
     int32_t counter = kSpriteLoadedCounter;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blit_pixels.h"
 #include "storage/pc2.h"
 
 namespace display {
@@ -117,6 +118,76 @@ void DecodeRuns(const PixelView& view, const SpriteEntry& sprite, size_t at, int
     }
 }
 
+// Copies n 16-bit pixels with a few whole-register moves (overlapping at the end) instead of a
+// call: the runs of a frame are short and many.
+[[gnu::always_inline]] inline void CopyRun16(uint16_t* to, const uint16_t* from, uint32_t n) {
+    if (n >= 16) {
+        uint32_t i = 0;
+        for (; i + 16 <= n; i += 16) __builtin_memcpy(to + i, from + i, 32);
+        if (i < n) __builtin_memcpy(to + n - 16, from + n - 16, 32);
+    } else if (n >= 8) {
+        __builtin_memcpy(to, from, 16);
+        __builtin_memcpy(to + n - 8, from + n - 8, 16);
+    } else if (n >= 4) {
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 4, from + n - 4, 8);
+    } else if (n >= 2) {
+        __builtin_memcpy(to, from, 4);
+        __builtin_memcpy(to + n - 2, from + n - 2, 4);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
+}
+
+// A frame wholly inside a 16-bit view: every span copied without clipping. Compiled for AVX2 too
+// (32-byte moves) and chosen once at load.
+QUORIN_VECTOR_CLONES void CopySpansInside16(uint8_t* base, int32_t pitch, const SpriteSpan* spans, uint32_t count,
+                                            const uint16_t* words) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SpriteSpan& span = spans[i];
+        uint16_t* to = reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(span.row) * pitch) + span.column;
+        CopyRun16(to, words + span.source, span.count);
+    }
+}
+
+// The plain draw from the frame's spans: the same pixels as decoding its stream (DecodeRuns)
+// with the same row limits.
+template <typename Pixel, typename Copy>
+void DrawSpans(const PixelView& view, const SpriteEntry& sprite, const FrameSpans& frame, int64_t originX,
+               int64_t firstRow, int64_t rowsToDraw, Copy copy) {
+    const SpriteSpan* spans = sprite.spans.data() + frame.first;
+    const uint16_t* words = sprite.pixels.data();
+    // A span is drawn while fewer than rowsToDraw row words came before it and its row is above
+    // the view's bottom.
+    const int64_t rowLimit = std::min<int64_t>(rowsToDraw, view.height - firstRow);
+    if (firstRow >= 0 && frame.rows <= rowLimit && originX + frame.left >= 0 && originX + frame.right <= view.width) {
+        // Wholly inside the view: nothing to clip.
+        uint8_t* base = view.base + firstRow * view.pitch + originX * static_cast<int64_t>(sizeof(Pixel));
+        if constexpr (sizeof(Pixel) == 2) {
+            CopySpansInside16(base, view.pitch, spans, frame.count, words);
+            return;
+        }
+        for (uint32_t i = 0; i < frame.count; ++i) {
+            const SpriteSpan& span = spans[i];
+            Pixel* to = reinterpret_cast<Pixel*>(base + static_cast<ptrdiff_t>(span.row) * view.pitch) + span.column;
+            copy(to, words + span.source, span.count);
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < frame.count; ++i) {
+        const SpriteSpan& span = spans[i];
+        if (span.row >= rowLimit) return;
+        const int64_t row = firstRow + span.row;
+        if (row < 0) continue;
+        const int64_t cursorX = originX + span.column;
+        const int64_t first = std::max<int64_t>(0, -cursorX);
+        const int64_t last = std::min<int64_t>(span.count, view.width - cursorX);
+        if (first >= last) continue;
+        Pixel* to = reinterpret_cast<Pixel*>(view.base + row * view.pitch) + cursorX + first;
+        copy(to, words + span.source + first, static_cast<uint32_t>(last - first));
+    }
+}
+
 }  // namespace
 
 void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t frame, int32_t x, int32_t y,
@@ -141,7 +212,21 @@ void DrawSpriteFrame(const PixelView& view, const SpriteEntry& sprite, int32_t f
     const bool wide = kind == PixelKind::k8888;
 
     if (drawType == drivers::kSpritePlain) {
-        // The hot path: 16-bit literals are copied as they are.
+        // The hot path: 16-bit literals are copied as they are, from the spans where the frame has them.
+        const size_t index = static_cast<size_t>(frame);
+        if (index < sprite.frameSpans.size() && sprite.frameSpans[index].built) {
+            const FrameSpans& spans = sprite.frameSpans[index];
+            if (wide) {
+                DrawSpans<uint32_t>(view, sprite, spans, originX, firstRow, rowsToDraw,
+                                    [](uint32_t* to, const uint16_t* from, uint32_t n) {
+                                        for (uint32_t i = 0; i < n; ++i) to[i] = Pixel565To8888(from[i]);
+                                    });
+            } else {
+                DrawSpans<uint16_t>(view, sprite, spans, originX, firstRow, rowsToDraw,
+                                    [](uint16_t* to, const uint16_t* from, uint32_t n) { CopyRun16(to, from, n); });
+            }
+            return;
+        }
         if (wide) {
             DecodeRuns(view, sprite, runs, originX, firstRow, rowsToDraw,
                        [&](int32_t row, int32_t column, const uint16_t* source, int32_t count) {

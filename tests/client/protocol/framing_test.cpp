@@ -270,3 +270,16 @@ TEST_F(FramingTest, DatagramPacketsAreCountedAndStaleOnesNotHandled) {
 }
 
 }  // namespace
+
+// The key byte at payload position i is (i + 1) & 0xFF: checked byte by byte over payloads of
+// every length up to past two key periods, from every starting value.
+TEST(DescrambleTest, EveryPositionIsXoredWithItsKeyByte) {
+    for (size_t length = 0; length <= 600; ++length) {
+        Bytes payload(length);
+        for (size_t i = 0; i < length; ++i) payload[i] = static_cast<uint8_t>(i * 37 + length);
+        Bytes expected = payload;
+        for (size_t i = 0; i < length; ++i) expected[i] ^= static_cast<uint8_t>((i + 1) & 0xFF);
+        protocol::DescramblePayload(payload.data(), payload.size());
+        ASSERT_EQ(payload, expected) << "length " << length;
+    }
+}
