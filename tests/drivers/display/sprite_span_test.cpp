@@ -12,7 +12,7 @@
 #include "sprite_cache.h"
 #include "sprite_drawing.h"
 #include "sprite_spans.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 #include "storage/pc2.h"
 
 namespace {
@@ -62,12 +62,12 @@ std::vector<uint8_t> RandomRecord(std::mt19937& random, int32_t nominalHeight) {
     if (random() % 4 == 0 && block.size() > 10) block.resize(block.size() - random() % 8);
     const size_t blockStart = 16 + 4 * starts.size();
     std::vector<uint8_t> record(blockStart + 2 * block.size(), 0);
-    storage::StoreU32(record.data(), 16);
-    storage::StoreI32(record.data() + 8, nominalHeight);
-    storage::StoreU32(record.data() + 12, static_cast<uint32_t>(starts.size()));
+    formats::StoreU32(record.data(), 16);
+    formats::StoreI32(record.data() + 8, nominalHeight);
+    formats::StoreU32(record.data() + 12, static_cast<uint32_t>(starts.size()));
     for (size_t i = 0; i < starts.size(); ++i)
-        storage::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(blockStart + 2 * starts[i]));
-    for (size_t i = 0; i < block.size(); ++i) storage::StoreU16(record.data() + blockStart + 2 * i, block[i]);
+        formats::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(blockStart + 2 * starts[i]));
+    for (size_t i = 0; i < block.size(); ++i) formats::StoreU16(record.data() + blockStart + 2 * i, block[i]);
     return record;
 }
 
@@ -111,11 +111,11 @@ TEST(SpriteSpanTest, FramesPointingIntoOneAnotherCannotMultiplyTheSpans) {
     constexpr uint32_t kFrames = 1000;
     const size_t blockStart = 16 + 4 * kFrames;
     std::vector<uint8_t> record(blockStart + 2 * block.size(), 0);
-    storage::StoreU32(record.data(), 16);
-    storage::StoreI32(record.data() + 8, 10);
-    storage::StoreU32(record.data() + 12, kFrames);
-    for (uint32_t i = 0; i < kFrames; ++i) storage::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(blockStart + 4 * i));
-    for (size_t i = 0; i < block.size(); ++i) storage::StoreU16(record.data() + blockStart + 2 * i, block[i]);
+    formats::StoreU32(record.data(), 16);
+    formats::StoreI32(record.data() + 8, 10);
+    formats::StoreU32(record.data() + 12, kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i) formats::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(blockStart + 4 * i));
+    for (size_t i = 0; i < block.size(); ++i) formats::StoreU16(record.data() + blockStart + 2 * i, block[i]);
 
     display::SpriteEntry sprite;
     ASSERT_TRUE(display::ParseSpriteRecord(record.data(), record.size(), PixelKind::k565, &sprite));
