@@ -1,6 +1,7 @@
 #include "game/world_steps.h"
 
 #include "core/client_state.h"
+#include "core/debug_switches.h"
 #include "game/player_position.h"
 #include "game/status_lines.h"
 #include "protocol/connection_state.h"
@@ -28,6 +29,8 @@ void RunTransferPump() {
     const client::PlayerPosition& player = client::ThePlayerPosition();
     world::WorldSession& session = world::TheWorld();
     session.SetPlayerTile(player.x, player.y);
+    // The console's "hayai" takes the pauses out of the transfer; "osoi" puts them back.
+    session.SetPacingFactor(client::Debug().fastMapTransfer ? 0 : 1);
     session.Pump(protocol::WaitNowMs());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 
+#include "core/debug_switches.h"
 #include "platform/paths.h"
 #include "formats/byte_fields.h"
 #include "world/legacy_map.h"
@@ -111,7 +112,11 @@ void WorldSession::OnRevisionList(const uint8_t* payload, size_t length) {
     const int map = payload[1];
     if (map != currentMap_) return;
     const std::array<int, kSectorCount> local = ledger_.Revisions(map);
+    // While the console's "zones on" keeps its table, it shows the revisions this client holds.
+    std::array<uint16_t, client::kZoneSectorCount>* zones = client::Debug().zones.get();
     for (int sector = 0; sector < kSectorCount; ++sector) {
+        const int held = local[static_cast<size_t>(sector)];
+        if (zones != nullptr) (*zones)[static_cast<size_t>(sector)] = static_cast<uint16_t>(held < 0 ? 0 : held);
         const int server = formats::LoadU16(payload + 2 + 2 * sector);
         if (server != 0 && server != local[static_cast<size_t>(sector)]) QueueRequest(map, sector);
     }

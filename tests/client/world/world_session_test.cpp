@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "core/debug_switches.h"
 #include "world/world_lines.h"
 #include "world/world_session.h"
 #include "world_fixtures.h"
@@ -210,6 +211,22 @@ TEST_F(WorldSessionTest, FloodsOfServerRequestsQueueEachSectorOnce) {
     for (int i = 0; i < 500; ++i) session.OnSectorTraffic(request.data(), request.size(), 200);
     EXPECT_TRUE(session.Pending().empty());
     EXPECT_EQ(session.Awaiting().size(), 1u);
+}
+
+TEST_F(WorldSessionTest, ZonesTableShowsTheHeldRevisionsWhileItExists) {
+    RevisionList(3, {{528, 2}});
+    Run(0, 0);
+    const Bytes sector = PlainSector(3, 528, 2);
+    session.OnSectorTraffic(sector.data(), sector.size(), 10);
+
+    client::Debug().zones = std::make_unique<std::array<uint16_t, client::kZoneSectorCount>>();
+    client::Debug().zones->fill(77);
+    RevisionList(3, {{528, 2}, {527, 3}});
+    EXPECT_EQ((*client::Debug().zones)[528], 2);
+    EXPECT_EQ((*client::Debug().zones)[527], 0) << "a sector never fetched reads 0";
+    EXPECT_EQ((*client::Debug().zones)[0], 0);
+    client::ResetDebugSwitches();
+    RevisionList(3, {{528, 2}});  // without the table nothing is kept
 }
 
 TEST_F(WorldSessionTest, ASectorIsAppliedAndRecorded) {
