@@ -24,6 +24,9 @@ struct Channel {
 // Sent and received: the request goes up, its result comes back on the same number.
 inline constexpr Channel kCharacterLogin{2, Direction::kBoth};       // up: login; down: the character result
 inline constexpr Channel kLostPassword{100, Direction::kBoth};       // up: the request; down: the mail result
+// The same number carries the chat filter mask both ways (sub-code 'C' up, 'A' down).
+inline constexpr Channel kChatFilterMask = kLostPassword;
+inline constexpr Channel kChatLine{1, Direction::kBoth};             // up: typed text; down: a chat line
 
 // Client to server.
 inline constexpr Channel kCharacterCreation{3, Direction::kToServer};
@@ -37,6 +40,13 @@ inline constexpr Channel kAccount{99, Direction::kToServer};
 inline constexpr Channel kDatagramPort{109, Direction::kToServer};
 
 // Server to client.
+inline constexpr Channel kStatusLine{42, Direction::kFromServer};
+inline constexpr Channel kPlayersOnline{56, Direction::kFromServer};
+inline constexpr Channel kTemplatedMessage{65, Direction::kFromServer};
+inline constexpr Channel kSpeech{66, Direction::kFromServer};
+inline constexpr Channel kEmote{67, Direction::kFromServer};
+inline constexpr Channel kTemplatedMessageScrambled{83, Direction::kFromServer};
+inline constexpr Channel kHitReport{247, Direction::kFromServer};
 inline constexpr Channel kServerDay{53, Direction::kFromServer};
 inline constexpr Channel kBanUntil{54, Direction::kFromServer};
 inline constexpr Channel kSynchronized{63, Direction::kFromServer};
@@ -50,7 +60,8 @@ inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
     kBanUntil,       kSynchronized, kDataFileCheck,     kChallenge,      kAccountResult, kDatagramPortAck,
-    kServerFull,
+    kServerFull,     kChatLine,     kStatusLine,        kPlayersOnline, kTemplatedMessage, kSpeech,
+    kEmote,          kTemplatedMessageScrambled, kHitReport,
 };
 
 // A number named twice would let two exchanges claim one channel; the build stops instead.
