@@ -38,6 +38,8 @@ struct Session {
     bool synchronized = false;
     std::string account;  // logged in as
     bool lostPasswordAsked = false;
+    std::string character;     // in the world as
+    uint16_t filterMask = 0;   // the kinds of chat the client asked for
     std::vector<bool> scheduledDone;
 };
 
@@ -82,6 +84,11 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
 // A new client: greet it (challenge or "full").
 void GreetClient(TestPeer* peer, Session* session);
 void SendChallenge(TestPeer* peer, Session* session);
+
+// Chat (peer_chat.cpp): true when the packet was chat's, with what the peer made of it in *note.
+bool HandleChatPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+// A character entered the world: it gets the server's chat filter mask.
+void WelcomeCharacter(TestPeer* peer, Session* session);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -146,6 +146,8 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[3] = static_cast<uint8_t>((character->y >> 8) & 0xFF);
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
+    session->character = character->name;
+    WelcomeCharacter(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
 
@@ -241,7 +243,9 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
         replaced = replaced || reply.replace;
     }
     std::string note;
-    if (!replaced) {
+    if (replaced) {
+        note = "scripted answer";
+    } else if (!HandleChatPacket(peer, session, channel, payload, &note)) {
         switch (channel) {
             case kChallengeReplyChannel: note = HandleChallengeReply(peer, session, payload); break;
             case kDatagramPortChannel:
@@ -264,8 +268,6 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
             default: break;
         }
-    } else {
-        note = "scripted answer";
     }
     AppendLog(peer, session, channel, payload, note);
     for (const ScriptedReply& reply : peer->replies) {
