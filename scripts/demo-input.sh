@@ -32,6 +32,7 @@ done
 #                                       "create" 11-101 x 211-225
 #   the notice the server's welcome opens at (208, 77): "close" 155-217 x 146-159
 #   character selection again:          password field 81-192 x 163-177
+#   the chat page in the game at (96, 370): entry 38-433 x 90-105, filter button 3-33 x 89-105
 account_password_field="356 217"
 account_log_in="275 281"
 new_character="320 317"
@@ -41,6 +42,8 @@ create_character="246 342"
 close_notice="394 229"
 selection_password_field="356 297"
 character_log_in="275 337"
+chat_entry="300 467"
+chat_filter_button="114 467"
 
 now=$first
 line() { echo "$now $*"; }
@@ -51,6 +54,7 @@ key_name() {
   case $1 in
     [1-9]) echo $(( $1 + 1 )) ;;
     0) echo 11 ;;
+    ' ') echo Space ;;
     *) echo "$1" ;;
   esac
 }
@@ -61,6 +65,12 @@ press() {
 type_text() {
   local text=$1 i
   for ((i = 0; i < ${#text}; i++)); do press "$(key_name "${text:i:1}")"; done
+}
+# Capitals: the same keys with Shift held.
+type_shifted() {
+  line "key down Left Shift"; wait_ms 30
+  type_text "$1"
+  line "key up Left Shift"; wait_ms 30
 }
 click() {
   line "move $1 $2"; wait_ms 60
@@ -106,6 +116,23 @@ screenshot
 click $character_log_in
 wait_ms "$pause"
 echo "# The first frames of the game:"
+screenshot
+echo "# The player says \"hello village\" in the chat entry and presses Enter."
+click $chat_entry
+type_text "hello village"
+press Enter
+wait_ms "$pause"
+echo "# The chat line back in the chat view with the speaker's name, the same words in a bubble over"
+echo "# the view, the server's template with its arguments (name and word count) and its status line:"
+screenshot
+echo "# The player asks WHO; the server's list opens the players-online window:"
+type_shifted "who"
+press Enter
+wait_ms "$pause"
+screenshot
+echo "# The filter button opens the chat filter popup with its ticks set from the server's mask:"
+click $chat_filter_button
+wait_ms 1000
 screenshot
 wait_ms "$pause"
 echo "# The player closes the game window."

@@ -35,7 +35,10 @@ constexpr const char* kCharacterPassword = "ember7";
 constexpr const char* kFirstMs = "500";
 constexpr const char* kPauseMs = "1000";
 // Screenshots in the order the script takes them.
-enum Shot { kMenu = 1, kAccountFilled, kEmptySelection, kCreationFilled, kSelectionWithCharacter, kInGame, kShots = kInGame };
+enum Shot {
+    kMenu = 1, kAccountFilled, kEmptySelection, kCreationFilled, kSelectionWithCharacter, kInGame,
+    kChatEcho, kPlayersOnline, kFilterPopup, kShots = kFilterPopup
+};
 
 // Runs the client in the installation until it ends, or for at most `limit` seconds, after which
 // it is asked to stop (and the test fails on the note left in `overtime`); then stops the peer.
