@@ -14,10 +14,10 @@
 
 #include "engine.h"
 #include "entries.h"
+#include "formats/byte_fields.h"
 #include "pixel_view.h"
 #include "sprite_cache.h"
 #include "sprite_drawing.h"
-#include "storage/byte_fields.h"
 #include "storage/pc2.h"
 
 namespace {
@@ -47,10 +47,10 @@ display::SpriteEntry CreatureSprite() {
     PC2Buffer buffer{0, words.data()};
     QACompressPC2(kFrameWidth, kFrameHeight, pixels.data(), &buffer);
     std::vector<uint8_t> record(20, 0);
-    storage::StoreU32(record.data() + 0, 16);
-    storage::StoreI32(record.data() + 8, kFrameHeight);
-    storage::StoreU32(record.data() + 12, 1);
-    storage::StoreU32(record.data() + 16, 20);
+    formats::StoreU32(record.data() + 0, 16);
+    formats::StoreI32(record.data() + 8, kFrameHeight);
+    formats::StoreU32(record.data() + 12, 1);
+    formats::StoreU32(record.data() + 16, 20);
     for (uint32_t i = 0; i < buffer.count; ++i) {
         record.push_back(static_cast<uint8_t>(words[i]));
         record.push_back(static_cast<uint8_t>(words[i] >> 8));

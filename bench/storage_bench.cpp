@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/byte_fields.h"
+#include "formats/map_layout.h"
 #include "sectorpack/defragment.h"
 #include "storage/archive.h"
 #include "storage/cfs.h"
@@ -216,14 +218,14 @@ void BM_RecordReadPeer(benchmark::State& state) {
 
 std::string ScatteredMap() {
     static const std::string path = [] {
-        constexpr size_t kIndex = 0x200000, kRecord = 24;
+        constexpr size_t kIndex = formats::kMapIndexSize, kRecord = formats::kLevelRecordSize;
         std::vector<uint8_t> map(kIndex + kRecord, 0);
         std::mt19937 random(3);
-        auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&map[at], &v, 4); };  // host is little-endian
+        auto put32 = [&](size_t at, uint32_t v) { formats::StoreU32(&map[at], v); };
         // Every fourth tile has a chain of 1-4 storeys, written in shuffled tile order, plus
         // replaced records left behind as a patched map has them.
         std::vector<uint32_t> tiles;
-        for (uint32_t t = 0; t < 512 * 512; t += 4) tiles.push_back(t);
+        for (uint32_t t = 0; t < formats::kMapTileCount; t += 4) tiles.push_back(t);
         std::shuffle(tiles.begin(), tiles.end(), random);
         for (uint32_t tile : tiles) {
             const int storeys = 1 + static_cast<int>(random() % 4);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "formats/bmp.h"
 #include "image_cache.h"
 #include "pc1_format.h"
 #include "pixel_view.h"
@@ -30,10 +31,10 @@ void DecodeInto(const uint8_t* data, size_t size, bool mustParse) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeInto(data, size, false);
-    if (size >= 30 && data[0] == 'B') {
+    formats::BmpHeader header;
+    if (formats::ReadBmpHeader({data, size}, &header) && data[0] == 'B') {
         // Only small bitmaps: the conversion itself refuses nothing below the surface limit.
-        const int64_t width = static_cast<int32_t>(data[18] | data[19] << 8 | data[20] << 16 | uint32_t{data[21]} << 24);
-        const int64_t height = static_cast<int32_t>(data[22] | data[23] << 8 | data[24] << 16 | uint32_t{data[25]} << 24);
+        const int64_t width = header.width, height = header.storedHeight;
         if (std::llabs(width * height) <= kLargestFuzzedPicture) {
             if (auto converted = display::ConvertBmpToPc1(data, size)) DecodeInto(converted->data(), converted->size(), true);
         }

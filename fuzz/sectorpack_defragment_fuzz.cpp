@@ -8,27 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "formats/byte_fields.h"
+#include "formats/map_layout.h"
 #include "sectorpack/defragment.h"
 #include "storage_fuzz_file.h"
 
 namespace {
 
-constexpr size_t kIndexSize = 0x200000;
-constexpr size_t kRecordSize = 24;
+using formats::kMapIndexSize;
+constexpr size_t kRecordSize = formats::kLevelRecordSize;
 constexpr size_t kFuzzedCells = 512;  // the input fills the first cells; the rest stay empty
 
-uint32_t Get(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+uint32_t Get(const std::vector<uint8_t>& b, size_t at) { return formats::LoadU32(b.data() + at); }
+void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) { formats::StoreU32(b.data() + at, v); }
 
 // Raw words seldom point into the record area; links whose bit 27 is clear are folded into it (at
 // any alignment) so that chains get walked, the others stay as wild as they came.
 uint32_t Aim(uint32_t word, size_t recordBytes) {
     if (word & 0x08000000) return word;
-    return (word & 0xF0000000) | static_cast<uint32_t>(kIndexSize + (word & 0x07FFFFFF) % (recordBytes + 48));
+    return (word & 0xF0000000) | static_cast<uint32_t>(kMapIndexSize + (word & 0x07FFFFFF) % (recordBytes + 48));
 }
 
 }  // namespace
@@ -41,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* records = data + 1 + cells * 8;
     const size_t recordBytes = size - 1 - cells * 8;
 
-    std::vector<uint8_t> map(kIndexSize + recordBytes, 0);
+    std::vector<uint8_t> map(kMapIndexSize + recordBytes, 0);
     std::memcpy(map.data(), data + 1, cells * 8);
-    std::memcpy(map.data() + kIndexSize, records, recordBytes);
+    std::memcpy(map.data() + kMapIndexSize, records, recordBytes);
     for (size_t c = 0; c < cells; ++c) Put(map, c * 8, Aim(Get(map, c * 8), recordBytes));
     for (size_t r = 0; r + kRecordSize <= recordBytes; r += kRecordSize)
-        Put(map, kIndexSize + r, Aim(Get(map, kIndexSize + r), recordBytes) & 0x0FFFFFFF);
+        Put(map, kMapIndexSize + r, Aim(Get(map, kMapIndexSize + r), recordBytes) & 0x0FFFFFFF);
 
     const std::string source = FuzzInputFile("map", map.data(), map.size());
     const std::string target = source + ".packed";
@@ -54,24 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::FILE* file = std::fopen(target.c_str(), "rb");
     if (file == nullptr) std::abort();
-    std::vector<uint8_t> packed(kIndexSize + (recordBytes / kRecordSize + cells * 256 + 1) * kRecordSize + 1);
+    std::vector<uint8_t> packed(kMapIndexSize + (recordBytes / kRecordSize + cells * formats::kMapChainLimit + 1) * kRecordSize + 1);
     const size_t packedSize = std::fread(packed.data(), 1, packed.size(), file);
     std::fclose(file);
-    if (packedSize < kIndexSize + kRecordSize || (packedSize - kIndexSize) % kRecordSize != 0) std::abort();
+    if (packedSize < kMapIndexSize + kRecordSize || (packedSize - kMapIndexSize) % kRecordSize != 0) std::abort();
 
     size_t reached = 0;
-    for (size_t c = 0; c < kIndexSize / 8; ++c) {
+    for (size_t c = 0; c < formats::kMapTileCount; ++c) {
         if (Get(packed, c * 8 + 4) != Get(map, c * 8 + 4)) std::abort();  // floors kept
         if ((Get(packed, c * 8) ^ Get(map, c * 8)) & 0xF0000000) std::abort();  // height kept
         size_t length = 0;
         for (uint32_t link = Get(packed, c * 8) & 0x0FFFFFFF; link != 0; link = Get(packed, link)) {
-            if (link < kIndexSize + kRecordSize || link + kRecordSize > packedSize || (link - kIndexSize) % kRecordSize)
+            if (link < kMapIndexSize + kRecordSize || link + kRecordSize > packedSize || (link - kMapIndexSize) % kRecordSize)
                 std::abort();
-            if (++length > 256) std::abort();
+            if (++length > formats::kMapChainLimit) std::abort();
         }
         reached += length;
     }
     // Every record written is reached by exactly one chain.
-    if (reached != (packedSize - kIndexSize) / kRecordSize - 1) std::abort();
+    if (reached != (packedSize - kMapIndexSize) / kRecordSize - 1) std::abort();
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "viewer/bmp_format.h"
-#include "viewer/qsa_format.h"
+#include "formats/bmp.h"
+#include "formats/qsa.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckShape(const viewer::Picture& picture) {
-    Check(viewer::SideAllowed(picture.width) && viewer::SideAllowed(picture.height));
+void CheckShape(const formats::Picture& picture) {
+    Check(formats::SideAllowed(picture.width) && formats::SideAllowed(picture.height));
     Check(picture.bgr.size() == picture.RowBytes() * static_cast<size_t>(picture.height));
 }
 
@@ -25,20 +25,20 @@ void CheckShape(const viewer::Picture& picture) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
 
-    viewer::Picture screenshot;
-    if (viewer::DecodeQsa(file, &screenshot)) {
+    formats::Picture screenshot;
+    if (formats::DecodeQsa(file, &screenshot)) {
         CheckShape(screenshot);
-        viewer::Picture again;
-        Check(viewer::DecodeQsa(viewer::EncodeQsa(screenshot, "fuzz"), &again));
+        formats::Picture again;
+        Check(formats::DecodeQsa(formats::EncodeQsa(screenshot, "fuzz"), &again));
         Check(again.bgr == screenshot.bgr);
     }
 
-    viewer::Picture bitmap;
-    if (viewer::DecodeBmp(file, &bitmap)) {
+    formats::Picture bitmap;
+    if (formats::DecodeBmp(file, &bitmap)) {
         CheckShape(bitmap);
-        const std::vector<uint8_t> saved = viewer::EncodeBmp(bitmap);
-        viewer::Picture again;
-        Check(viewer::DecodeBmp(saved, &again));
+        const std::vector<uint8_t> saved = formats::EncodeBmp(bitmap);
+        formats::Picture again;
+        Check(formats::DecodeBmp(saved, &again));
         Check(again.width == bitmap.width && again.height == bitmap.height && again.bgr == bitmap.bgr);
     }
     return 0;

@@ -62,14 +62,28 @@ press() {
   line "key down $1"; wait_ms 30
   line "key up $1"; wait_ms 30
 }
-type_text() {
-  local text=$1 i
-  for ((i = 0; i < ${#text}; i++)); do press "$(key_name "${text:i:1}")"; done
+# Each key press brings its text, as a desktop's keyboard delivers it with the press.
+# A blank is written as its escape, so the line does not end in a blank.
+typed_as() {
+  case $1 in ' ') echo '\x20' ;; *) echo "$1" ;; esac
 }
-# Capitals: the same keys with Shift held.
+type_text() {
+  local text=$1 i key
+  for ((i = 0; i < ${#text}; i++)); do
+    key=$(key_name "${text:i:1}")
+    line "key down $key"; line "text $(typed_as "${text:i:1}")"; wait_ms 30
+    line "key up $key"; wait_ms 30
+  done
+}
+# Capitals: the same keys with Shift held, each bringing its capital.
 type_shifted() {
+  local text=${1^^} i key
   line "key down Left Shift"; wait_ms 30
-  type_text "$1"
+  for ((i = 0; i < ${#text}; i++)); do
+    key=$(key_name "${text:i:1}")
+    line "key down ${key,,}"; line "text ${text:i:1}"; wait_ms 30
+    line "key up ${key,,}"; wait_ms 30
+  done
   line "key up Left Shift"; wait_ms 30
 }
 click() {

@@ -22,8 +22,12 @@ packages=(
   libpng-dev                        # quorin-art: PNG frames and pictures in and out
   libfreetype-dev                   # display driver: glyph rendering for the game's fonts
   libfontconfig-dev                 # display driver: face names resolved to installed fonts
+  libenet-dev                       # Corvane's message sessions (the DirectPlay comm driver, the test peer)
   fonts-liberation                  # faces metric-compatible with Arial and Times New Roman
   fonts-dejavu-core                 # broad-coverage faces for characters the chosen face lacks
+  fonts-wqy-microhei                # Chinese, Japanese and Korean glyphs for the font fallback
+  desktop-file-utils                # package test: desktop-file-validate for the .desktop entries
+  appstream                         # package test: appstreamcli validates the metainfo file
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -9,8 +9,29 @@
 # dialog takes its default button, and an input script plays the same way in, taking a screenshot
 # (PNG) at each screen. At the end the script lists the screenshots, the client's last step and
 # what the client sent to the test peer.
+#
+#   ./scripts/run-demo.sh [--comm tcp|dplay8]
+#
+# --comm dplay8 plays over the DirectPlay comm driver (message sessions, which the test peer takes on
+# its TCP port + 100) instead of TCP/IP; the run then also lists the driver's traffic statistics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+comm=tcp
+while [ $# -gt 0 ]; do
+  case $1 in
+    --comm)
+      [ $# -ge 2 ] || { echo "run-demo: --comm needs tcp or dplay8"; exit 2; }
+      comm=$2; shift 2 ;;
+    --comm=*) comm=${1#--comm=}; shift ;;
+    *) echo "run-demo: unknown argument $1 (usage: run-demo.sh [--comm tcp|dplay8])"; exit 2 ;;
+  esac
+done
+case $comm in
+  tcp) sockets_driver=q_socks2.dll ;;
+  dplay8) sockets_driver=Q_dplay8.so ;;  # a name the client does not swap for the TCP/IP driver
+  *) echo "run-demo: --comm takes tcp or dplay8, not \"$comm\""; exit 2 ;;
+esac
 
 ./scripts/install-deps.sh
 cmake --preset release
@@ -96,6 +117,9 @@ set_profile_key() {
 # copy beside each.
 mkdir -p "$game_dir/SShots"
 set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
+# The comm driver of this run (every run says which, so a DirectPlay run leaves no trace in the next).
+set_profile_key "$game_dir/quorin.ini" Drivers Sockets "$sockets_driver"
+echo "run-demo: comm driver $sockets_driver"
 started_marker=$demo/started
 touch "$started_marker"
 
@@ -186,6 +210,10 @@ echo "run-demo: the client's last step (errors.txt in $game_dir):"
 sed 's/^/  /' "$game_dir/errors.txt" 2>/dev/null || echo "  (the client did not start)"
 [ -s "$game_dir/CRASHES.TXT" ] && [ "$game_dir/CRASHES.TXT" -nt "$started_marker" ] &&
   echo "run-demo: the client crashed; its report is $game_dir/CRASHES.TXT"
+echo "run-demo: the comm driver's traffic statistics ([Bandwidth Usage Statistics] of $game_dir/quorin.ini):"
+awk '/^[ \t]*\[/ { inside = tolower($0) ~ /^[ \t]*\[bandwidth usage statistics\]/; next }
+     inside && NF { print "  " $0 }' "$game_dir/quorin.ini" | tr -d '\r' |
+  if [ "$comm" = dplay8 ]; then grep 'DirectPlay' || echo "  (none)"; else grep 'TCP' || echo "  (none)"; fi
 echo "run-demo: what the client sent to the test peer ($peer_log):"
 if [ -s "$peer_log" ]; then sed 's/^/  /' "$peer_log"; else echo "  (nothing)"; fi
 echo "run-demo: the test peer keeps the demo account and its characters in $accounts"

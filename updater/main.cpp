@@ -9,10 +9,15 @@
 #include "patcher_window.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
+#include "platform/program_info.h"
 #include "updater/console_updater.h"
 #include "updater/updater_settings.h"
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(argc, argv, {"game", updater::kUsage,
+                                                   "Brings the Quorin installation up to date from the patch server, then "
+                                                   "starts the game."}))
+        return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const updater::CommandLine line = updater::ParseCommandLine(arguments);
     if (line.help) {

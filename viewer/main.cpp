@@ -10,6 +10,7 @@
 #include "picbook_window.h"
 #include "picture_files.h"
 #include "platform/paths.h"
+#include "platform/program_info.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ int Convert(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(argc, argv, {"PicBook", kUsage,
+                                                   "Shows the game's screenshots (.QSA) and bitmaps, and converts them "
+                                                   "to BMP or PNG."}))
+        return 0;
     if (argc >= 2 && std::strcmp(argv[1], kConvertOption) == 0) return Convert(argc, argv);
 
     QApplication application(argc, argv);

@@ -10,9 +10,15 @@
 #include "login_dialog.h"
 #include "main_window.h"
 #include "platform/clock.h"
+#include "platform/program_info.h"
 #include "script_runner.h"
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(
+            argc, argv,
+            {"quorchat", "usage: quorchat [--server HOST] [--port N] [--channel NAME] [--script FILE]\n",
+             "The Quorin chat program: logs in to the game's chat server and chats until its window closes."}))
+        return 0;
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 

@@ -14,6 +14,7 @@
 
 #include "chat/chat_text.h"
 #include "chat_area_widget.h"
+#include "friends_window.h"
 #include "ident/owi_identd.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
@@ -80,7 +81,8 @@ MainWindow::MainWindow(const chat::ConnectionSettings& connection, chat::ChatSet
         }
     }
     BuildMenus();
-    BuildFriendsWindow();
+    friendsWindow_ = new FriendsWindow(
+        &client_, [this](const std::string& partner) { OpenPrivateChat(partner); }, this);
 
     tray_ = new QSystemTrayIcon(StatusIcon(Qt::gray), this);
     tray_->setToolTip(kCaption);
@@ -158,41 +160,6 @@ void MainWindow::BuildMenus() {
     help->addAction("About", this, [] { Tell("About", "Oddwick Studios IRC Client, the chat program of Quorin."); });
 }
 
-void MainWindow::BuildFriendsWindow() {
-    friendsWindow_ = new QWidget(this, Qt::Window);
-    friendsWindow_->setWindowTitle("Friends");
-    friendsList_ = new QListWidget(friendsWindow_);
-    auto* add = new QPushButton("Add", friendsWindow_);
-    auto* remove = new QPushButton("Delete", friendsWindow_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    auto* layout = new QVBoxLayout(friendsWindow_);
-    layout->addWidget(friendsList_, 1);
-    layout->addLayout(buttons);
-    friendsWindow_->resize(220, 260);
-    connect(add, &QPushButton::clicked, this, [this] {
-        const auto& friends = client_.Model().friends;
-        if (std::none_of(friends.begin(), friends.end(), [](const chat::Friend& f) { return f.name.empty(); })) {
-            Tell("Oops", "You cannot have a friends list larger than 7 people!");
-            return;
-        }
-        const auto name = AskText("Add Friend", "What is the name of the friend you would like to add?");
-        if (name && !chat::Trimmed(*name).empty()) AddFriendNamed(*name);
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const QListWidgetItem* item = friendsList_->currentItem();
-        if (item == nullptr) return;
-        const QString entry = item->text();
-        chat::DeleteFriend(&client_.Model(), entry.mid(entry.indexOf(':') + 1).trimmed().toStdString());
-        RefreshFriends();
-    });
-    connect(friendsList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const QString entry = item->text();
-        OpenPrivateChat(entry.mid(entry.indexOf(':') + 1).trimmed().toStdString());
-    });
-}
-
 void MainWindow::SendTyped(const QString& text) {
     if (client_.SendChannelMessage(text.toStdString())) message_->clear();
 }
@@ -207,10 +174,7 @@ void MainWindow::OpenPrivateChat(const std::string& partner) {
     privateWindows_[static_cast<size_t>(slot)]->activateWindow();
 }
 
-void MainWindow::AddFriendNamed(const std::string& name) {
-    if (!chat::AddFriend(&client_.Model(), name)) Tell("Oops", "You cannot have a friends list larger than 7 people!");
-    RefreshFriends();
-}
+void MainWindow::AddFriendNamed(const std::string& name) { friendsWindow_->AddFriendNamed(name); }
 
 void MainWindow::SetLogging(bool on) {
     if (on && !client_.Model().log.IsOpen()) {
@@ -224,11 +188,7 @@ void MainWindow::SetLogging(bool on) {
     loggingAction_->setChecked(on);
 }
 
-QStringList MainWindow::FriendEntries() const {
-    QStringList entries;
-    for (int i = 0; i < friendsList_->count(); ++i) entries << friendsList_->item(i)->text();
-    return entries;
-}
+QStringList MainWindow::FriendEntries() const { return friendsWindow_->Entries(); }
 
 QStringList MainWindow::Users() const {
     QStringList names;
@@ -248,7 +208,7 @@ void MainWindow::Beep() { QApplication::beep(); }
 void MainWindow::Changed() {
     area_->LinesChanged();
     RefreshUsers();
-    RefreshFriends();
+    friendsWindow_->Refresh();
     ignorePrivateAction_->setChecked(client_.Model().ignorePrivateMessages);
 }
 
@@ -283,20 +243,9 @@ void MainWindow::RefreshUsers() {
     for (const std::string& name : names) users_->addItem(FromUtf8(name));
 }
 
-void MainWindow::RefreshFriends() {
-    const std::vector<std::string> entries = chat::FriendListEntries(client_.Model());
-    // Rebuilt when the number of entries changes; otherwise each entry is rewritten in place.
-    if (friendsList_->count() != static_cast<int>(entries.size())) {
-        friendsList_->clear();
-        for (const std::string& entry : entries) friendsList_->addItem(FromUtf8(entry));
-        return;
-    }
-    for (size_t i = 0; i < entries.size(); ++i) friendsList_->item(static_cast<int>(i))->setText(FromUtf8(entries[i]));
-}
-
 void MainWindow::FriendsTick() {
     if (chat::FriendsTick(&client_.Model())) client_.NotifyFriendList();
-    RefreshFriends();
+    friendsWindow_->Refresh();
     friendsAction_->setChecked(friendsWindow_->isVisible());
     owiPoll();
 }

@@ -1,6 +1,6 @@
-// The main chat window: chat area, user list, message line, menus, tray icon, the friends window
-// and the private chat windows, and the timers that drive the connection, the friends' presence and
-// the game-server watch.
+// The main chat window: chat area, user list, message line, menus and tray icon; it owns the friends
+// window and the private chat windows, and the timers that drive the connection, the friends'
+// presence and the game-server watch.
 #pragma once
 
 #include <QAction>
@@ -17,6 +17,7 @@
 #include "chat/chat_settings.h"
 
 class ChatAreaWidget;
+class FriendsWindow;
 class PrivateChatWindow;
 
 class MainWindow : public QMainWindow, public chat::ChatHost {
@@ -52,9 +53,7 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildFriendsWindow();
     void RefreshUsers();
-    void RefreshFriends();
     void FriendsTick();
     void WatchServer();
     void Launch(const char* program, const char* failure, bool endAfter);
@@ -75,8 +74,7 @@ private:
     QAction* loggingAction_ = nullptr;
     QAction* ignorePrivateAction_ = nullptr;
     QAction* friendsAction_ = nullptr;
-    QWidget* friendsWindow_ = nullptr;
-    QListWidget* friendsList_ = nullptr;
+    FriendsWindow* friendsWindow_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer pumpTimer_;
     QTimer friendsTimer_;

@@ -13,8 +13,13 @@
 #include "windows/language_editor/language_editor.h"
 #include "windows/login/login_window.h"
 #include "protocol/protocol_setup.h"
+#include "platform/program_info.h"
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(argc, argv, {"Quorin_Client", "usage: Quorin_Client LAUNCH-TOKEN\n",
+                                                   "The Quorin game client. The updater (game) starts it with the launch "
+                                                   "token that names the game server; started alone it refuses to run."}))
+        return 0;
     // Installed here rather than earlier, so it stands above the handlers of any sanitizer runtime.
     client::InstallClientCrashGuard();
     client::data::RegisterDataFileLoaders();

@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/byte_fields.h"
 #include "platform/paths.h"
 
 namespace client {
 namespace {
 
 using RecordBytes = std::array<unsigned char, kMessageRecordBytes>;
-
-uint16_t ReadLe16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-uint32_t ReadLe32(const unsigned char* bytes) {
-    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
-}
-
-void WriteLe16(unsigned char* bytes, uint16_t value) {
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void WriteLe32(unsigned char* bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 std::streamoff RecordOffset(uint32_t number) {
     return static_cast<std::streamoff>(uint64_t{number} * kMessageRecordBytes);
@@ -32,11 +18,11 @@ std::streamoff RecordOffset(uint32_t number) {
 MessageRecord DecodeRecord(const RecordBytes& bytes) {
     MessageRecord record;
     for (size_t unit = 0; unit < kMessageTextUnits; ++unit) {
-        char16_t c = static_cast<char16_t>(ReadLe16(&bytes[unit * 2]));
+        char16_t c = static_cast<char16_t>(formats::LoadU16(&bytes[unit * 2]));
         if (c == 0) break;
         record.text.push_back(c);
     }
-    record.attribute = ReadLe32(&bytes[kMessageAttributeOffset]);
+    record.attribute = formats::LoadU32(&bytes[kMessageAttributeOffset]);
     return record;
 }
 
@@ -44,8 +30,8 @@ RecordBytes EncodeRecord(std::u16string_view text, uint32_t attribute) {
     RecordBytes bytes{};
     // A full 256-unit text would leave no room for the terminator readers rely on.
     size_t units = std::min(text.size(), kMessageTextUnits - 1);
-    for (size_t unit = 0; unit < units; ++unit) WriteLe16(&bytes[unit * 2], text[unit]);
-    WriteLe32(&bytes[kMessageAttributeOffset], attribute);
+    for (size_t unit = 0; unit < units; ++unit) formats::StoreU16(&bytes[unit * 2], static_cast<uint16_t>(text[unit]));
+    formats::StoreU32(&bytes[kMessageAttributeOffset], attribute);
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 #include "data/game_data_files.h"
 
+#include "formats/whole_file.h"
 #include "platform/paths.h"
-#include "storage/whole_file.h"
 
 namespace client::data {
 
@@ -23,7 +23,7 @@ bool WriteGameDataFiles(const std::string& folder, const GameData& data, std::st
         {kSkillsFileName, WriteSkills(data.skills)},
     };
     for (const auto& [name, bytes] : files) {
-        if (!storage::ReplaceFile(platform::JoinPath(folder, name), {{bytes.data(), bytes.size()}})) {
+        if (!formats::ReplaceFile(platform::JoinPath(folder, name), {{bytes.data(), bytes.size()}})) {
             *error = std::string("cannot write ") + name;
             return false;
         }

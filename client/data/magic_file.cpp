@@ -4,10 +4,10 @@ namespace client::data {
 namespace {
 
 namespace s = spell_offset;
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 constexpr const char* kSchoolNames[] = {"Wizardry", "Thaumaturgy", "Necromancy", "Elemental Magic"};
 

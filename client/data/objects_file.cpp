@@ -6,10 +6,10 @@ namespace client::data {
 namespace {
 
 namespace o = object_offset;
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 ItemType ParseRecord(const uint8_t* r) {
     ItemType item;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/client_state.h"
-#include "storage/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace client::data {
 
@@ -14,7 +14,7 @@ std::optional<Bytes> ReadDataFile(const char* fileName) {
     // size is no size at all.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    return storage::ReadWholeFile(path);
+    return formats::ReadWholeFile(path);
 }
 
 }  // namespace client::data

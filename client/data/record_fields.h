@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 
 namespace client::data {
 
 using Bytes = std::vector<uint8_t>;
 
-inline int16_t LoadI16(const uint8_t* at) { return static_cast<int16_t>(storage::LoadU16(at)); }
-inline void StoreI16(uint8_t* at, int16_t value) { storage::StoreU16(at, static_cast<uint16_t>(value)); }
+using formats::LoadI16;
+using formats::StoreI16;
 
 // A fixed-width text field as the game reads it: the bytes up to the first zero (the game copies
 // the field into a zero-terminated buffer), then without trailing blanks.

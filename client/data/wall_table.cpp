@@ -7,12 +7,12 @@ namespace {
 
 using namespace record_io;
 
-using storage::LoadI32;
-using storage::LoadU16;
-using storage::LoadU32;
-using storage::StoreI32;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::LoadI32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreI32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 Wall ParseWall(const uint8_t* r) {
     namespace w = wall_offset;

@@ -1,5 +1,7 @@
 #include "protocol/number_encodings.h"
 
+#include "formats/byte_fields.h"
+
 namespace protocol {
 namespace {
 
@@ -39,9 +41,9 @@ void WriteLe16(uint32_t value, uint8_t* out) {
     out[1] = static_cast<uint8_t>((value >> 8) & kSevenBits);
 }
 
-uint16_t ReadLe16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+uint16_t ReadLe16(const uint8_t* bytes) { return formats::LoadU16(bytes); }
 
-int16_t ReadSignedLe16(const uint8_t* bytes) { return static_cast<int16_t>(ReadLe16(bytes)); }
+int16_t ReadSignedLe16(const uint8_t* bytes) { return formats::LoadI16(bytes); }
 
 void WritePacked23(uint32_t value, uint8_t* out) {
     out[0] = static_cast<uint8_t>((value >> kPacked23HighShift) & 0xFF);

@@ -3,11 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include "ui/input_pass.h"
+#include "platform/codepage.h"
 
 namespace ui {
+namespace {
+
+// A character the system code page cannot hold gives nothing rather than a stand-in.
+std::string InSystemCodePage(int32_t character) {
+    if (character <= 0 || character > 0xFFFF) return {};
+    const std::u16string wide(1, static_cast<char16_t>(character));
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    std::string bytes = platform::WideToCodePage(codePage, wide);
+    if (bytes.empty() || platform::CodePageToWide(codePage, bytes) != wide) return {};
+    return bytes;
+}
+
+}  // namespace
 
 template <typename CharT>
 BasicEditBox<CharT>::BasicEditBox(Window* parent, const Region& rectangle, int32_t maximum, const TextStyle& textStyle)
@@ -103,6 +118,19 @@ void BasicEditBox<CharT>::TakeKeyChar(int32_t character) {
     if (character < 32) return;
     if (!TakesKeyChar(character)) return;
     SetHandled(true);
+    if constexpr (sizeof(CharT) == 1) {
+        // Keys give characters; this box holds the system code page's bytes (a double-byte
+        // character as its lead and trail byte, whole or not at all).
+        if (character >= 0x80) {
+            const std::string bytes = InSystemCodePage(character);
+            if (bytes.empty()) return;
+            if (maximumLength >= 0 && text.size() + bytes.size() > static_cast<size_t>(maximumLength)) return;
+            bool typed = false;
+            for (char byte : bytes) typed |= Type(static_cast<uint8_t>(byte));
+            if (typed) FitHeight();
+            return;
+        }
+    }
     if (Type(character)) FitHeight();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comm/test_hooks.h"
+#include "comm_config.h"
 #include "drivers/comm_driver.h"
 #include "output_queue.h"
 #include "platform/sockets.h"
@@ -100,8 +101,5 @@ void WriteStatistics(const TrafficCounters& counters);
 
 // The "TCP/IP Settings" dialog; 1 after OK (UseAltPort written), 0 after Cancel.
 int32_t RunSettingsDialog();
-
-// The configuration file in the current folder.
-std::string ConfigurationFile();
 
 }  // namespace comm

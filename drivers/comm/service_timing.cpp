@@ -3,15 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/byte_fields.h"
+
 namespace comm {
 
 uint32_t FastServerMaskOf(uint32_t networkOrderAddress) {
     uint8_t octets[4];
     std::memcpy(octets, &networkOrderAddress, sizeof octets);
-    const uint32_t littleEndianValue = static_cast<uint32_t>(octets[0]) | (static_cast<uint32_t>(octets[1]) << 8) |
-                                       (static_cast<uint32_t>(octets[2]) << 16) |
-                                       (static_cast<uint32_t>(octets[3]) << 24);
-    return littleEndianValue & kFastServerMaskBits;
+    return formats::LoadU32(octets) & kFastServerMaskBits;
 }
 
 uint32_t ServiceIntervalFor(uint32_t fastServerMask) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/whole_file.h"
 #include "profile_text.h"
 
 namespace platform {
@@ -43,61 +44,6 @@ std::string ReadWholeFile(const std::string& file) {
     std::string text;
     ReadWholeFile(file, &text);
     return text;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-// A profile reached through a symbolic link is replaced at the link's target, so the link survives.
-std::string ReplacementTarget(const std::string& file) {
-    struct stat info;
-    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(file.c_str(), resolved) != nullptr) return resolved;
-    }
-    return file;
-}
-
-bool ReplaceFile(const std::string& file, const std::string& text) {
-    static std::atomic<unsigned> sequence{0};
-    std::string target = ReplacementTarget(file);
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), sequence.fetch_add(1));
-    std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + suffix;
-
-    mode_t mode = 0644;
-    struct stat info;
-    bool existed = ::stat(target.c_str(), &info) == 0;
-    if (existed) mode = info.st_mode & 07777;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text);
-    if (ok && existed) (void)::fchmod(fd, mode);  // keep the old permissions past the umask
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself is made durable by syncing the folder.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
 }
 
 std::string_view Text(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
@@ -145,7 +91,7 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
     if (!ReadWholeFile(file, &text)) return false;
     bool changed = false;
     std::string updated = profile_text::SetValue(text, section, key, newValue, &changed);
-    return !changed || ReplaceFile(file, updated);
+    return !changed || formats::ReplaceFile(file, updated);
 }
 
 bool ProfileWriteInt(const char* section, const char* key, int32_t value, const std::string& file) {
@@ -160,7 +106,7 @@ bool ProfileDeleteSection(const char* section, const std::string& file) {
     if (!ReadWholeFile(file, &text)) return false;
     bool changed = false;
     std::string updated = profile_text::RemoveSection(text, section, &changed);
-    return !changed || ReplaceFile(file, updated);
+    return !changed || formats::ReplaceFile(file, updated);
 }
 
 std::vector<std::string> ProfileSectionNames(const std::string& file) {

@@ -132,7 +132,19 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     if (window == nullptr) return;
     switch (event.event) {
         case SDL_WINDOWEVENT_MOVED: PostToQueue(window, kMsgMove, 0, PackPair(event.data1, event.data2)); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: PostToQueue(window, kMsgSize, 0, PackPair(event.data1, event.data2)); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            PostToQueue(window, kMsgSize, kSizeRestored, PackPair(event.data1, event.data2));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: PostToQueue(window, kMsgSize, kSizeMinimized, 0); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: {
+            int width = 0, height = 0;
+            if (window->sdl != nullptr) SDL_GetWindowSize(window->sdl, &width, &height);
+            PostToQueue(window, kMsgSize, kSizeRestored, PackPair(width, height));
+            break;
+        }
+        case SDL_WINDOWEVENT_HIDDEN: PostToQueue(window, kMsgShowWindow, 0, 0); break;
+        case SDL_WINDOWEVENT_SHOWN: PostToQueue(window, kMsgShowWindow, 1, 0); break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (!IsQueued(window, kMsgPaint, 0)) PostToQueue(window, kMsgPaint, 0, 0);
             break;

@@ -55,6 +55,7 @@ bool CreateSdlWindowFor(Window* window) {
     if ((window->style & kStylePopup) != 0 && (window->style & kStyleCaption) != kStyleCaption) {
         flags |= SDL_WINDOW_BORDERLESS;
     }
+    if ((window->style & kStyleThickFrame) != 0) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl = SDL_CreateWindow(Utf16ToUtf8(window->title).c_str(), PositionOrUndefined(window->x),
                                        PositionOrUndefined(window->y), window->width, window->height, flags);
     if (sdl == nullptr) {
@@ -71,6 +72,39 @@ void DestroySdlWindowOf(Window* window) {
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     window->sdlId = 0;
+}
+
+bool SetWindowFullScreen(WindowHandle window, bool fullScreen) {
+    if (!IsLiveWindow(window) || window->sdl == nullptr) return false;
+    const bool wasFullScreen = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullScreen && !wasFullScreen) SDL_GetWindowSize(window->sdl, &window->windowedWidth, &window->windowedHeight);
+    if (SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "platform: full screen %s refused: %s\n", fullScreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    if (fullScreen) {
+        window->exStyle |= kExStyleTopmost;
+    } else {
+        window->exStyle &= ~kExStyleTopmost;
+        // Not every desktop gives the window back its size; a window started full screen returns
+        // at the size it was made with.
+        int width = window->windowedWidth > 0 ? window->windowedWidth : window->width;
+        int height = window->windowedHeight > 0 ? window->windowedHeight : window->height;
+        if (wasFullScreen && width > 0 && height > 0) SDL_SetWindowSize(window->sdl, width, height);
+    }
+    return true;
+}
+
+bool SetClientSize(WindowHandle window, int32_t width, int32_t height) {
+    if (!IsLiveWindow(window) || window->sdl == nullptr || width <= 0 || height <= 0) return false;
+    if ((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    SDL_SetWindowSize(window->sdl, width, height);
+    return true;
+}
+
+bool IsWindowFullScreen(WindowHandle window) {
+    if (!IsLiveWindow(window) || window->sdl == nullptr) return false;
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void AllowScreenSaver(bool allow) {

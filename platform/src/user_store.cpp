@@ -3,7 +3,6 @@
 // ends) so "Software/Quorin/" and "software\\quorin" name the same section.
 #include "platform/user_store.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/user_folders.h"
 
 namespace platform {
 namespace {
@@ -26,12 +26,6 @@ std::string NonEmptyEnvironment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string HomeDirectory() {
-    std::string home = NonEmptyEnvironment("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-    return "/tmp";
-}
 
 std::string StoreFile() { return JoinPath(UserConfigDirectory(), kStoreFileName); }
 
@@ -55,12 +49,10 @@ std::string ValueName(const std::string& name) { return name.empty() ? kDefaultV
 std::string UserConfigDirectory() {
     std::string folder = NonEmptyEnvironment("QUORIN_CONFIG_HOME");
     if (folder.empty()) {
-        std::string xdg = NonEmptyEnvironment("XDG_CONFIG_HOME");
-        // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-        if (!xdg.empty() && xdg[0] == '/')
-            folder = JoinPath(xdg, "quorin");
-        else
-            folder = JoinPath(JoinPath(HomeDirectory(), ".config"), "quorin");
+        std::string base = UserConfigHome();
+        // Without any home folder the settings still need a place that exists.
+        if (base.empty()) base = "/tmp/.config";
+        folder = JoinPath(base, "quorin");
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     MakeDirectories(folder);

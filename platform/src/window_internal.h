@@ -19,6 +19,7 @@ struct Window {
     uint32_t style = 0;
     uint32_t exStyle = 0;
     int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t windowedWidth = 0, windowedHeight = 0;  // the size to return to from full screen
     std::u16string title;
     intptr_t userData = 0;
     SDL_Window* sdl = nullptr;

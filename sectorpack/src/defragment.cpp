@@ -6,37 +6,23 @@
 #include <optional>
 #include <vector>
 
-#include "map_layout.h"
+#include "formats/byte_fields.h"
+#include "formats/map_layout.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
 #include "sectorpack/defragment.h"
-#include "storage/byte_fields.h"
-#include "storage/whole_file.h"
 
 namespace sectorpack {
 
+using namespace formats;
+
 namespace {
-
-struct SourceMap {
-    const uint8_t* index;
-    const uint8_t* records;
-    size_t recordCount;  // whole records after the index; a cut-off last record is not one
-
-    // The record a link names, read the way the game reads it when it loads the map: the
-    // reserved first slot, offsets inside the index and offsets past the last whole record name
-    // no record. Reading it the same way keeps the compacted map showing what the old one showed.
-    const uint8_t* Follow(uint32_t link) const {
-        if (link < kIndexSize) return nullptr;
-        const size_t slot = (link - kIndexSize) / kRecordSize;
-        if (slot == 0 || slot >= recordCount) return nullptr;
-        return records + slot * kRecordSize;
-    }
-};
 
 // A storey counts when it draws or does something: a floor above, a wall, or a property. A
 // second-wall property without a wall id draws nothing and alone does not count.
 bool Meaningful(const uint8_t* record) {
-    if (storage::LoadU16(record + kFloorAboveField) != 0) return true;
-    if (storage::LoadU16(record + kWallIdField) != 0) return true;
+    if (LoadU16(record + kFloorAboveField) != 0) return true;
+    if (LoadU16(record + kWallIdField) != 0) return true;
     const uint8_t kind = record[kPropertyKindField];
     if (kind == 0) return false;
     return kind != kSecondWallProperty || record[kSecondWallIdField] != 0 || record[kSecondWallIdField + 1] != 0;
@@ -46,47 +32,45 @@ bool Meaningful(const uint8_t* record) {
 
 int32_t DefragmentMap(const char* source, const char* target) {
     if (source == nullptr) return kSourceUnreadable;
-    const std::optional<std::vector<uint8_t>> file = storage::ReadWholeFile(platform::NativePath(source));
-    if (!file || file->size() < kIndexSize) return kSourceUnreadable;
+    const std::optional<std::vector<uint8_t>> file = ReadWholeFile(platform::NativePath(source));
+    if (!file || file->size() < kMapIndexSize) return kSourceUnreadable;
     if (target == nullptr) return kTargetNotWritten;
-    const SourceMap map{file->data(), file->data() + kIndexSize, (file->size() - kIndexSize) / kRecordSize};
+    const std::optional<MapFileView> map = MapFileView::Over(*file);
 
-    std::vector<uint8_t> index(kIndexSize);
-    std::vector<uint8_t> records(kRecordSize);  // the reserved, all-zero first slot
-    records.reserve(map.recordCount * kRecordSize + kRecordSize);
-    const uint8_t* chain[kMaxChain];
+    std::vector<uint8_t> index(kMapIndexSize);
+    std::vector<uint8_t> records(kLevelRecordSize);  // the reserved, all-zero first slot
+    records.reserve(map->RecordCount() * kLevelRecordSize + kLevelRecordSize);
 
-    for (size_t tile = 0; tile < kTileCount; ++tile) {
-        const uint8_t* cell = map.index + tile * kCellSize;
-        const uint32_t word = storage::LoadU32(cell + kCellLinkField);
-        size_t length = 0, kept = 0;
-        for (const uint8_t* record = map.Follow(word & kLinkMask); record != nullptr && length < kMaxChain;
-             record = map.Follow(storage::LoadU32(record + kRecordNextField))) {
-            chain[length++] = record;
-            if (Meaningful(record)) kept = length;
-        }
+    for (size_t tile = 0; tile < kMapTileCount; ++tile) {
+        const uint8_t* cell = map->Cell(tile);
+        const uint32_t word = map->CellWord(tile);
+        const uint8_t* chain[kMapChainLimit];
+        const size_t length = map->Chain(tile, chain);
+        size_t kept = 0;
+        for (size_t level = 0; level < length; ++level)
+            if (Meaningful(chain[level])) kept = level + 1;
 
-        uint8_t* out = index.data() + tile * kCellSize;
+        uint8_t* out = index.data() + tile * kMapCellSize;
         std::memcpy(out + kCellFloorsField, cell + kCellFloorsField, kCellFloorsSize);
         if (kept == 0) {
-            storage::StoreU32(out + kCellLinkField, word & kHeightMask);
+            StoreU32(out + kCellLinkField, word & kCellHeightMask);
             continue;
         }
-        const uint64_t first = kIndexSize + records.size();
-        if (first + (kept - 1) * kRecordSize > kLinkMask) return kTargetTooLarge;
-        storage::StoreU32(out + kCellLinkField, (word & kHeightMask) | static_cast<uint32_t>(first));
+        const uint64_t first = kMapIndexSize + records.size();
+        if (first + (kept - 1) * kLevelRecordSize > kCellLinkMask) return kTargetTooLarge;
+        StoreU32(out + kCellLinkField, (word & kCellHeightMask) | static_cast<uint32_t>(first));
         for (size_t level = 0; level < kept; ++level) {
             const size_t at = records.size();
-            records.resize(at + kRecordSize);
-            const uint64_t next = level + 1 < kept ? first + (level + 1) * kRecordSize : 0;
-            storage::StoreU32(records.data() + at + kRecordNextField, static_cast<uint32_t>(next));
+            records.resize(at + kLevelRecordSize);
+            const uint64_t next = level + 1 < kept ? first + (level + 1) * kLevelRecordSize : 0;
+            StoreU32(records.data() + at + kRecordNextField, static_cast<uint32_t>(next));
             std::memcpy(records.data() + at + kRecordPayloadField, chain[level] + kRecordPayloadField,
                         kRecordPayloadSize);
         }
     }
 
-    const bool replaced = storage::ReplaceFile(platform::NativePath(target),
-                                               {{index.data(), index.size()}, {records.data(), records.size()}});
+    const bool replaced = ReplaceFile(platform::NativePath(target),
+                                      {{index.data(), index.size()}, {records.data(), records.size()}});
     return replaced ? kDefragmentDone : kTargetNotWritten;
 }
 

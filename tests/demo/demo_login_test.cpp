@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "art/pc1_picture.h"
-#include "art/png_file.h"
 #include "client_run.h"
+#include "formats/png.h"
 #include "windows/login/account_login_window.h"
 #include "windows/login/character_selection_window.h"
 #include "platform/clock.h"
@@ -110,15 +110,15 @@ protected:
         return 0;
     }
 
-    art::RgbaImage Screenshot(int number) {
-        art::RgbaImage image;
+    formats::RgbaImage Screenshot(int number) {
+        formats::RgbaImage image;
         std::string error;
         const fs::path path = installation_ / "SShots" / ("Quorin" + std::to_string(number) + ".png");
-        EXPECT_TRUE(art::ReadPng(path.string(), &image, &error)) << path << ": " << error;
+        EXPECT_TRUE(formats::ReadPng(path.string(), &image, &error)) << path << ": " << error;
         return image;
     }
 
-    static Rgb At(const art::RgbaImage& image, int32_t x, int32_t y) {
+    static Rgb At(const formats::RgbaImage& image, int32_t x, int32_t y) {
         if (image.width != uint32_t(kScreenWidth) || image.height != uint32_t(kScreenHeight)) return {-100, -100, -100};
         const uint8_t* p = &image.rgba[(size_t(y) * image.width + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
@@ -203,7 +203,7 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
 
     // Every screenshot was written as a PNG copy of the whole screen.
     for (int number = 1; number <= kShots; ++number) {
-        const art::RgbaImage shot = Screenshot(number);
+        const formats::RgbaImage shot = Screenshot(number);
         EXPECT_EQ(shot.width, uint32_t(kScreenWidth)) << number;
         EXPECT_EQ(shot.height, uint32_t(kScreenHeight)) << number;
     }
@@ -238,7 +238,7 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
         {600, 300, kPlain, kPlain},
         {login.right + 10, login.top + 50, kPlain, kPlain},
     };
-    const art::RgbaImage menu = Screenshot(kMenu), choosing = Screenshot(kEmptySelection), game = Screenshot(kInGame);
+    const formats::RgbaImage menu = Screenshot(kMenu), choosing = Screenshot(kEmptySelection), game = Screenshot(kInGame);
     for (const auto& point : points) {
         SCOPED_TRACE(testing::Message() << "at " << point.x << "," << point.y);
         const Rgb plain = expected(point.x, point.y, false);

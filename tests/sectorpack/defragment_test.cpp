@@ -205,12 +205,16 @@ TEST_F(Defragment, DamagedLinksEndTheChainWhereTheGameWouldStop) {
              m.SetCell(0, 0, 0, r);
              m.bytes.resize(m.bytes.size() - 1);
          }},
+        {"straight chain longer than any tile is cut at 8", 8,
+         [](MapFile& m) {
+             m.SetCell(0, 0, 0, m.Chain(std::vector<Storey>(12, Storey{0, 0, 0, 0, 1, 0})));
+         }},
         {"link inside a record reads that record", 2,
          [](MapFile& m) {
              const uint32_t r = m.Chain({Storey{0, 0, 0, 0, 1, 0}, Storey{0, 0, 0, 0, 1, 0}});
              m.SetCell(0, 0, 0, r + 5);
          }},
-        {"chain looping on itself is cut at 256", 256,
+        {"chain looping on itself is cut at 8", 8,
          [](MapFile& m) {
              const uint32_t r = m.Add(Storey{0, 0, 0, 0, 1, 0});
              m.Link(r, r);
@@ -275,18 +279,18 @@ TEST_F(Defragment, WindowsStyleNamesFindTheSource) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("Packed.MAP")));
 }
 
-TEST_F(Defragment, OutputBeyondTheLinkRangeIsRefused) {
-    // Every tile reaching one looping storey would need 256 storeys each: far past the 28-bit
-    // offsets a cell can hold.
+TEST_F(Defragment, EveryTileLoopingStillFitsTheLinkRange) {
+    // Every tile reaching one looping storey: with chains cut at 8 storeys the compacted map holds
+    // 8 records per tile, far inside the 28-bit offsets a cell can hold, and nothing is refused.
     MapFile map;
     const uint32_t loop = map.Add(Storey{0, 0, 0, 0, 1, 0});
     map.Link(loop, loop);
     for (uint32_t x = 0; x < 512; ++x)
         for (uint32_t y = 0; y < 512; ++y) map.SetCell(x, y, 0, loop);
-    WriteBytes(source, map.bytes);
-    WriteBytes(target, {1, 2, 3});
-    EXPECT_EQ(sectorpack::DefragmentMap(source.c_str(), target.c_str()), -3);
-    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    const Bytes packed = Pack(map);
+    EXPECT_EQ(packed.size(), kIndexSize + kRecordSize * (1 + 8u * 512 * 512));
+    EXPECT_EQ(ChainLength(packed, 0, 0), 8u);
+    EXPECT_EQ(ChainLength(packed, 511, 511), 8u);
 }
 
 TEST(SectorPackExports, DefragmentBindsByItsDecoratedName) {

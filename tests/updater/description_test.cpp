@@ -1,10 +1,10 @@
 // The description's records, the paths it may name, and the small texts the buttons use.
 #include <gtest/gtest.h>
 
+#include "formats/byte_fields.h"
 #include "updater/crc.h"
 #include "updater/install_paths.h"
 #include "updater/launch.h"
-#include "updater/little_endian.h"
 #include "updater/patch_description.h"
 #include "updater/updater_settings.h"
 
@@ -15,7 +15,7 @@ using updater::FileEntry;
 
 std::string FilePayload(uint8_t flags, uint32_t crc, const std::string& local, const std::string& remote) {
     std::string payload(1, static_cast<char>(flags));
-    updater::AppendLe32(payload, crc);
+    formats::AppendU32(payload, crc);
     payload.push_back(static_cast<char>(local.size()));
     payload.push_back(static_cast<char>(remote.size()));
     return payload + local + remote;
@@ -55,7 +55,7 @@ TEST(PatchDescription, WriterAndReaderAgreeOnEveryChunk) {
 
 TEST(PatchDescription, ChunkRunningPastTheEndIsCutOffAndReported) {
     std::string bytes = "CL";
-    updater::AppendLe16(bytes, 10);
+    formats::AppendU16(bytes, 10);
     bytes += "short";
     bool truncated = false;
     EXPECT_TRUE(updater::SplitChunks(bytes, &truncated).empty());

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "art/png_file.h"
 #include "engine.h"
 #include "entries.h"
+#include "formats/png.h"
+#include "formats/qsa.h"
 #include "picbook_window.h"
 #include "platform/process.h"
 #include "temp_folder.h"
-#include "viewer/qsa_format.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -36,7 +36,7 @@ int RunPicBook(const std::vector<std::string>& arguments) {
 TEST(PicBookProgramTest, ConvertsOnTheCommandLineAndSaysWhyItCannot) {
     testing_support::TempFolder folder;
     const std::string shot = (folder.Path() / "shot.QSA").string();
-    viewer_test::WriteBytes(shot, viewer::EncodeQsa(viewer_test::Pattern(8, 6), "x"));
+    viewer_test::WriteBytes(shot, formats::EncodeQsa(viewer_test::Pattern(8, 6), "x"));
 
     EXPECT_EQ(RunPicBook({"--convert", shot, (folder.Path() / "shot.bmp").string()}), 0);
     EXPECT_EQ(viewer_test::ReadBytes(folder.Path() / "shot.bmp").size(), 54u + 8 * 6 * 3);
@@ -53,7 +53,7 @@ TEST(PicBookProgramTest, AWindowedStartRegistersTheAssociationForItsOwnPath) {
     testing_support::ScopedEnvironment data("XDG_DATA_HOME", (folder.Path() / "data").string());
     testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", (folder.Path() / "config").string());
     const std::string shot = (folder.Path() / "shot.qsa").string();
-    viewer_test::WriteBytes(shot, viewer::EncodeQsa(viewer_test::Pattern(8, 6), "x"));
+    viewer_test::WriteBytes(shot, formats::EncodeQsa(viewer_test::Pattern(8, 6), "x"));
     const int process = platform::StartProgram(PicBookProgram(), {shot});
     ASSERT_GT(process, 0);
     // The window stays open until closed; the entry appears while it starts.
@@ -100,9 +100,9 @@ TEST(PicBookProgramTest, AHeadlessScreenshotConvertedToPngIsTheFrameAndTheWindow
     ASSERT_TRUE(fs::exists("SShots/Quorin1.QSA"));
 
     ASSERT_EQ(RunPicBook({"--convert", "SShots/Quorin1.QSA", "shot.png"}), 0);
-    art::RgbaImage png;
+    formats::RgbaImage png;
     std::string error;
-    ASSERT_TRUE(art::ReadPng("shot.png", &png, &error)) << error;
+    ASSERT_TRUE(formats::ReadPng("shot.png", &png, &error)) << error;
     ASSERT_EQ(png.width, static_cast<uint32_t>(kWidth));
     ASSERT_EQ(png.height, static_cast<uint32_t>(kHeight));
     for (size_t i = 0; i < frame.size(); ++i) {

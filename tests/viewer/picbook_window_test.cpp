@@ -10,11 +10,11 @@
 
 #include <deque>
 
+#include "formats/bmp.h"
+#include "formats/qsa.h"
 #include "headless_answers.h"
 #include "picbook_window.h"
 #include "temp_folder.h"
-#include "viewer/bmp_format.h"
-#include "viewer/qsa_format.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -78,8 +78,8 @@ TEST_F(PicBookWindowTest, HasItsNameCaptionAndMenus) {
 }
 
 TEST_F(PicBookWindowTest, OpensAFileFitsItAndPaintsItCentredOnGrey) {
-    const viewer::Picture picture = Pattern(40, 30);
-    viewer_test::WriteBytes(At("a.qsa"), viewer::EncodeQsa(picture, "x"));
+    const formats::Picture picture = Pattern(40, 30);
+    viewer_test::WriteBytes(At("a.qsa"), formats::EncodeQsa(picture, "x"));
     answers_ = {QString::fromStdString(At("a.qsa"))};
     picbook::PicBookWindow window(Chooser());
     window.show();
@@ -107,15 +107,15 @@ TEST_F(PicBookWindowTest, OpensAFileFitsItAndPaintsItCentredOnGrey) {
 }
 
 TEST_F(PicBookWindowTest, AFailedLoadSaysSoAndKeepsThePicture) {
-    const viewer::Picture picture = Pattern(4, 2);
-    viewer_test::WriteBytes(At("good.bmp"), viewer::EncodeBmp(picture));
-    std::vector<uint8_t> odd = viewer::EncodeBmp(Pattern(4, 2));
+    const formats::Picture picture = Pattern(4, 2);
+    viewer_test::WriteBytes(At("good.bmp"), formats::EncodeBmp(picture));
+    std::vector<uint8_t> odd = formats::EncodeBmp(Pattern(4, 2));
     odd[18] = 3;  // odd width
     viewer_test::WriteBytes(At("odd.bmp"), odd);
-    std::vector<uint8_t> version2 = viewer::EncodeQsa(Pattern(4, 2), "x");
+    std::vector<uint8_t> version2 = formats::EncodeQsa(Pattern(4, 2), "x");
     version2[3] = 2;
     viewer_test::WriteBytes(At("v2.qsa"), version2);
-    std::vector<uint8_t> cut = viewer::EncodeQsa(Pattern(4, 2), "x");
+    std::vector<uint8_t> cut = formats::EncodeQsa(Pattern(4, 2), "x");
     cut.resize(cut.size() - 3);
     viewer_test::WriteBytes(At("cut.qsa"), cut);
 
@@ -138,10 +138,10 @@ TEST_F(PicBookWindowTest, OpenAgainReloadsTheCurrentFileAndDoesNothingWithoutOne
     EXPECT_TRUE(window.Picture().Empty());
     EXPECT_TRUE(asked_.empty());
 
-    viewer_test::WriteBytes(At("a.qsa"), viewer::EncodeQsa(Pattern(4, 2), "x"));
+    viewer_test::WriteBytes(At("a.qsa"), formats::EncodeQsa(Pattern(4, 2), "x"));
     ASSERT_TRUE(window.OpenFile(At("a.qsa")));
-    const viewer::Picture changed = Pattern(6, 6);
-    viewer_test::WriteBytes(At("a.qsa"), viewer::EncodeQsa(changed, "x"));
+    const formats::Picture changed = Pattern(6, 6);
+    viewer_test::WriteBytes(At("a.qsa"), formats::EncodeQsa(changed, "x"));
     window.OpenAgain();
     EXPECT_TRUE(SamePicture(window.Picture(), changed));
     EXPECT_TRUE(asked_.empty());
@@ -153,13 +153,13 @@ TEST_F(PicBookWindowTest, SaveAsWritesTheBitmapOrSaysWhyNot) {
     EXPECT_NE(Boxes([&] { window.SaveAs(); }).find("Error: An error occured while saving the file."), std::string::npos);
     EXPECT_FALSE(fs::exists(At("none.bmp")));
 
-    const viewer::Picture picture = Pattern(640, 480);
-    viewer_test::WriteBytes(At("big.qsa"), viewer::EncodeQsa(picture, "x"));
+    const formats::Picture picture = Pattern(640, 480);
+    viewer_test::WriteBytes(At("big.qsa"), formats::EncodeQsa(picture, "x"));
     ASSERT_TRUE(window.OpenFile(At("big.qsa")));
     answers_ = {QString::fromStdString(At("big.BMP")), QString::fromStdString(At("big.png"))};
     EXPECT_EQ(Boxes([&] { window.SaveAs(); }), "");
     EXPECT_EQ(fs::file_size(At("big.BMP")), 921654u);
-    EXPECT_EQ(viewer_test::ReadBytes(At("big.BMP")), viewer::EncodeBmp(picture));
+    EXPECT_EQ(viewer_test::ReadBytes(At("big.BMP")), formats::EncodeBmp(picture));
     EXPECT_NE(Boxes([&] { window.SaveAs(); }).find("An error occured while saving the file."), std::string::npos);
     EXPECT_FALSE(fs::exists(At("big.png")));
     EXPECT_EQ(Boxes([&] { window.SaveAs(); }), "");  // cancelled: nothing to say

@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "art/png_file.h"
+#include "formats/bmp.h"
+#include "formats/png.h"
+#include "formats/qsa.h"
 #include "picture_files.h"
 #include "temp_folder.h"
-#include "viewer/bmp_format.h"
-#include "viewer/qsa_format.h"
 #include "viewer_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using viewer::Picture;
+using formats::Picture;
 using viewer_test::Pattern;
 using viewer_test::ReadBytes;
 using viewer_test::SamePicture;
@@ -28,8 +28,8 @@ protected:
 
 TEST_F(PictureFilesTest, TheReaderFollowsTheLastThreeLettersOfTheName) {
     const Picture picture = Pattern(4, 3);
-    const std::vector<uint8_t> qsa = viewer::EncodeQsa(picture, "x");
-    const std::vector<uint8_t> bmp = viewer::EncodeBmp(picture);
+    const std::vector<uint8_t> qsa = formats::EncodeQsa(picture, "x");
+    const std::vector<uint8_t> bmp = formats::EncodeBmp(picture);
     struct Case {
         const char* name;
         const std::vector<uint8_t>* bytes;
@@ -58,7 +58,7 @@ TEST_F(PictureFilesTest, TheReaderFollowsTheLastThreeLettersOfTheName) {
 TEST_F(PictureFilesTest, SavesOnlyBitmapsOfAPictureAndKeepsTheOldFileOtherwise) {
     const Picture picture = Pattern(6, 2);
     ASSERT_TRUE(picbook::SaveBitmapFile(At("out.BMP"), picture));
-    EXPECT_EQ(ReadBytes(At("out.BMP")), viewer::EncodeBmp(picture));
+    EXPECT_EQ(ReadBytes(At("out.BMP")), formats::EncodeBmp(picture));
 
     WriteBytes(At("keep.bmp"), {1, 2, 3});
     EXPECT_FALSE(picbook::SaveBitmapFile(At("keep.bmp"), Picture{}));
@@ -70,11 +70,11 @@ TEST_F(PictureFilesTest, SavesOnlyBitmapsOfAPictureAndKeepsTheOldFileOtherwise) 
 
 TEST_F(PictureFilesTest, ConvertsScreenshotsAndBitmapsToBitmapsAndPng) {
     const Picture picture = Pattern(5, 4);  // odd width: fine for a screenshot and for PNG
-    WriteBytes(At("shot.qsa"), viewer::EncodeQsa(picture, "x"));
+    WriteBytes(At("shot.qsa"), formats::EncodeQsa(picture, "x"));
     std::string error;
     ASSERT_TRUE(picbook::ConvertPictureFile(At("shot.qsa"), At("shot.png"), &error)) << error;
-    art::RgbaImage png;
-    ASSERT_TRUE(art::ReadPng(At("shot.png"), &png, &error)) << error;
+    formats::RgbaImage png;
+    ASSERT_TRUE(formats::ReadPng(At("shot.png"), &png, &error)) << error;
     ASSERT_EQ(png.width, 5u);
     ASSERT_EQ(png.height, 4u);
     for (size_t p = 0; p < 20; ++p) {
@@ -85,7 +85,7 @@ TEST_F(PictureFilesTest, ConvertsScreenshotsAndBitmapsToBitmapsAndPng) {
     }
 
     const Picture even = Pattern(6, 4);
-    WriteBytes(At("even.qsa"), viewer::EncodeQsa(even, "x"));
+    WriteBytes(At("even.qsa"), formats::EncodeQsa(even, "x"));
     ASSERT_TRUE(picbook::ConvertPictureFile(At("even.qsa"), At("even.bmp"), &error)) << error;
     Picture back;
     ASSERT_TRUE(picbook::LoadPictureFile(At("even.bmp"), &back));

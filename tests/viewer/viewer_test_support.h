@@ -9,19 +9,13 @@
 #include <iterator>
 #include <vector>
 
-#include "viewer/picture.h"
+#include "formats/picture.h"
+#include "picture_pattern.h"
 
 namespace viewer_test {
 
-// Every byte different, so a swapped row, pixel or channel shows.
-inline viewer::Picture Pattern(int32_t width, int32_t height) {
-    viewer::Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bgr.resize(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < picture.bgr.size(); ++i) picture.bgr[i] = static_cast<uint8_t>(i * 7 + i / 251);
-    return picture;
-}
+using formats_test::Pattern;
+using formats_test::SamePicture;
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,10 +34,6 @@ inline QApplication& Application() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     return *application;
-}
-
-inline bool SamePicture(const viewer::Picture& a, const viewer::Picture& b) {
-    return a.width == b.width && a.height == b.height && a.bgr == b.bgr;
 }
 
 }  // namespace viewer_test

@@ -23,7 +23,7 @@ double Grain(int x, int y, int seed);
 // An RGBA canvas; shapes paint opaque pixels, everything else stays transparent.
 struct Canvas {
     int width, height;
-    art::RgbaImage image;
+    formats::RgbaImage image;
 
     Canvas(int w, int h);
     void Put(int x, int y, Colour c);

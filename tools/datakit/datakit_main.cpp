@@ -9,6 +9,7 @@
 
 #include "datakit.h"
 #include "platform/paths.h"
+#include "platform/program_info.h"
 
 namespace datakit {
 
@@ -22,6 +23,12 @@ void RegisterWriter(const DemoWriter& writer) { Writers().push_back(writer); }
 }  // namespace datakit
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(
+            argc, argv,
+            {"datakit", "usage: datakit INSTALLATION-DIR PATCH-TREE-DIR [PEER-ACCOUNTS-FILE]\n"
+                        "       datakit --peer-accounts FILE\n",
+             "Draws the demo's game data and writes the installation, the patch tree and the test peer's accounts."}))
+        return 0;
     constexpr const char* kAccountsOnly = "--peer-accounts";
     constexpr const char* kAccountsWriter = "peer_accounts";
     const bool accountsOnly = argc == 3 && std::string(argv[1]) == kAccountsOnly;

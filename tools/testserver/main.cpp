@@ -2,9 +2,8 @@
 // by hand. It listens on 127.0.0.1 only and logs what each client sends.
 //
 //   quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] [--port-file FILE]
-//                     [--run-ms N] [--exit-after-disconnect]
+//                     [--run-ms N] [--exit-after-disconnect] [--enet-port N]
 //                     [any script instruction as --word value, e.g. --full, --day 12]
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,28 +11,35 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "testserver/test_peer.h"
+#include "platform/program_info.h"
 
 namespace {
 
 constexpr uint32_t kPassPauseMs = 5;
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) { stopRequested = 1; }
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "quorin-testserver: %s\n", problem);
     std::fprintf(stderr,
                  "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] "
-                 "[--port-file FILE] [--run-ms N] [--exit-after-disconnect] [--full] [--no-challenge] [--day T] ...\n");
+                 "[--port-file FILE] [--run-ms N] [--exit-after-disconnect] [--enet-port N] [--full] [--no-challenge] [--day T] ...\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(
+            argc, argv,
+            {"quorin-testserver",
+             "usage: quorin-testserver --port N [--script FILE] [--accounts FILE] [--log FILE] ...\n",
+             "A stand-in game server on 127.0.0.1 for tests and the demo."}))
+        return 0;
     testserver::PeerOptions options;
+    // Message sessions on the TCP port + 100 unless --enet-port names another (0: none).
+    options.messageSessions = true;
     std::string script, logFile, portFile;
     std::vector<std::string> instructions;
     int64_t runMs = -1;
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
         std::string argument = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (argument == "--port" || argument == "--script" || argument == "--accounts" || argument == "--log" ||
-            argument == "--port-file" || argument == "--run-ms") {
+            argument == "--port-file" || argument == "--run-ms" || argument == "--enet-port") {
             const char* text = value();
             if (text == nullptr) return Usage(("missing value after " + argument).c_str());
             if (argument == "--port") {
@@ -52,6 +58,12 @@ int main(int argc, char** argv) {
                 if (*end != '\0' || port < 0 || port > 65535) return Usage("the port is not a number from 0 to 65535");
                 options.port = static_cast<uint16_t>(port);
                 portGiven = true;
+            } else if (argument == "--enet-port") {
+                char* end = nullptr;
+                long port = std::strtol(text, &end, 10);
+                if (*end != '\0' || port < 0 || port > 65535) return Usage("the ENet port is not a number from 0 to 65535");
+                options.messageSessions = port != 0;
+                options.enetPort = static_cast<uint16_t>(port);
             } else if (argument == "--script") {
                 script = text;
             } else if (argument == "--accounts") {
@@ -93,13 +105,15 @@ int main(int argc, char** argv) {
     }
     if (!portFile.empty()) std::ofstream(portFile) << testserver::PeerPort(peer) << '\n';
     std::printf("quorin-testserver listening on 127.0.0.1:%u\n", testserver::PeerPort(peer));
+    if (testserver::PeerMessageSessionPort(peer) != 0)
+        std::printf("quorin-testserver taking message sessions on 127.0.0.1:%u (UDP)\n",
+                    testserver::PeerMessageSessionPort(peer));
     std::fflush(stdout);
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    platform::InstallTerminationHandlers();
     uint32_t start = platform::MillisecondTimer();
     bool clientSeen = false;
-    while (stopRequested == 0 && (runMs < 0 || platform::MillisecondTimer() - start < runMs)) {
+    while (!platform::TerminationRequested() && (runMs < 0 || platform::MillisecondTimer() - start < runMs)) {
         platform::WindowMessage message{};
         while (platform::PeekMessageAnsi(&message, nullptr, 0, 0, platform::kPeekRemove) != 0)
             platform::DispatchMessageAnsi(&message);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/whole_file.h"
 #include "peer_internal.h"
 
 namespace testserver {
@@ -73,22 +74,20 @@ bool LoadAccounts(TestPeer* peer, std::string* error) {
     return true;
 }
 
-void SaveAccounts(const TestPeer* peer) {
-    if (peer->options.accountsFile.empty()) return;
-    std::string temporary = peer->options.accountsFile + ".new";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        for (const auto& [key, account] : peer->accounts) {
-            file << "account " << account.name << ' ' << account.password << '\n';
-            for (const Character& character : account.characters) {
-                file << "character " << account.name << ' ' << character.name << ' '
-                     << HexOf(character.scrambledPassword) << ' ' << character.x << ' ' << character.y << ' '
-                     << character.map << '\n';
-            }
+// The whole file is replaced at once, so a crash or a full disk leaves the accounts as they were
+// saved last. False when they could not be saved.
+bool SaveAccounts(const TestPeer* peer) {
+    if (peer->options.accountsFile.empty()) return true;
+    std::ostringstream file;
+    for (const auto& [key, account] : peer->accounts) {
+        file << "account " << account.name << ' ' << account.password << '\n';
+        for (const Character& character : account.characters) {
+            file << "character " << account.name << ' ' << character.name << ' '
+                 << HexOf(character.scrambledPassword) << ' ' << character.x << ' ' << character.y << ' '
+                 << character.map << '\n';
         }
-        if (!file) return;
     }
-    std::rename(temporary.c_str(), peer->options.accountsFile.c_str());
+    return formats::ReplaceFile(peer->options.accountsFile, file.str());
 }
 
 bool AddAccount(TestPeer* peer, const std::string& name, const std::string& password) {

@@ -29,6 +29,7 @@ struct Account {
 struct Session {
     uint32_t id = 0;
     platform::Socket socket = platform::kInvalidSocket;
+    void* enetPeer = nullptr;  // a message session's client instead of a socket
     uint32_t connectedAtMs = 0;
     Bytes input;        // client bytes not yet forming a whole packet
     Bytes output;       // bytes the socket did not take yet
@@ -61,6 +62,8 @@ struct TestPeer {
     platform::Socket listener = platform::kInvalidSocket;
     platform::WindowHandle window = nullptr;
     uint16_t port = 0;
+    void* enetHost = nullptr;  // message sessions (peer_enet.cpp)
+    uint16_t enetPort = 0;
     uint32_t nextSession = 1;
     std::vector<std::unique_ptr<Session>> sessions;
     std::map<std::string, Account> accounts;  // by lower-case name
@@ -73,6 +76,18 @@ struct TestPeer {
 };
 
 uint32_t PeerNow(const TestPeer* peer);
+
+// A session still connected, over TCP or as a message session.
+inline bool SessionOpen(const Session* session) {
+    return session->socket != platform::kInvalidSocket || session->enetPeer != nullptr;
+}
+
+// Message sessions (peer_enet.cpp): started beside the listener when the options ask for them.
+bool StartMessageSessions(TestPeer* peer, std::string* error);
+void StopMessageSessions(TestPeer* peer);
+void ServiceMessageSessions(TestPeer* peer);
+void SendToMessageSession(TestPeer* peer, Session* session, const Bytes& bytes);
+void CloseMessageSession(TestPeer* peer, Session* session, const char* why);
 std::string LowerCase(std::string text);
 
 // Sending to one client: framed, scrambled where the client expects it.
@@ -93,7 +108,8 @@ void WelcomeCharacter(TestPeer* peer, Session* session);
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 
 bool LoadAccounts(TestPeer* peer, std::string* error);
-void SaveAccounts(const TestPeer* peer);
+// False when the accounts file could not be replaced (the accounts in memory stay as they are).
+bool SaveAccounts(const TestPeer* peer);
 
 // Client stream framing: packed15 payload length, channel, payload. Takes whole packets off the
 // front of `input`; false when the stream cannot be in step (never here: every length is valid).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "formats/byte_fields.h"
 #include "peer_internal.h"
 
 namespace testserver {
@@ -177,10 +178,10 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
     character.x = 100;
     character.y = 100;
     account->characters.push_back(character);
-    SaveAccounts(peer);
+    const bool saved = SaveAccounts(peer);
     CharacterReply(peer, session, 'a');
     return "character created: " + name + " gender " + std::to_string(payload[32]) + " hair " +
-           std::to_string(payload[60]);
+           std::to_string(payload[60]) + (saved ? "" : " (the accounts file could not be saved)");
 }
 
 std::string HandleLostPassword(TestPeer* peer, Session* session, const Bytes& payload) {
@@ -249,7 +250,7 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
         switch (channel) {
             case kChallengeReplyChannel: note = HandleChallengeReply(peer, session, payload); break;
             case kDatagramPortChannel:
-                note = payload.size() == 2 ? "datagram port " + std::to_string(payload[0] | (payload[1] << 8))
+                note = payload.size() == 2 ? "datagram port " + std::to_string(formats::LoadU16(payload.data()))
                                            : "datagram port of the wrong size";
                 if (peer->options.acknowledgeDatagramPort) SendToSession(peer, session, kDatagramAckChannel, {});
                 break;

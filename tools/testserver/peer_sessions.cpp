@@ -34,6 +34,7 @@ void FlushOutput(TestPeer* peer, Session* session) {
 }
 
 void CloseSession(TestPeer* peer, Session* session, const char* why) {
+    if (session->enetPeer != nullptr) return CloseMessageSession(peer, session, why);
     if (session->socket == platform::kInvalidSocket) return;
     platform::SelectSocketEvents(session->socket, peer->window, kSessionMessage, 0);
     platform::CloseSocket(session->socket);
@@ -139,6 +140,7 @@ void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const By
 }
 
 void SendRawToSession(TestPeer* peer, Session* session, const Bytes& bytes) {
+    if (session->enetPeer != nullptr) return SendToMessageSession(peer, session, bytes);
     if (session->socket == platform::kInvalidSocket) return;
     session->output.insert(session->output.end(), bytes.begin(), bytes.end());
     FlushOutput(peer, session);
@@ -171,9 +173,20 @@ TestPeer* StartPeer(const PeerOptions& options, std::string* error) {
     }
     uint32_t boundAddress = 0;
     platform::SocketLocalAddress(peer->listener, &boundAddress, &peer->port);
+    // Any free TCP port will do, but its message-session port must be free too: try a few.
+    for (int attempt = 0; !StartMessageSessions(peer.get(), error); ++attempt) {
+        platform::CloseSocket(peer->listener);
+        if (options.port != 0 || options.enetPort != 0 || attempt == 20) return nullptr;
+        peer->listener = platform::CreateTcpSocket();
+        if (peer->listener == platform::kInvalidSocket || platform::BindSocket(peer->listener, loopback, 0) < 0 ||
+            platform::ListenSocket(peer->listener, kBacklog) < 0)
+            return fail("cannot listen on 127.0.0.1");
+        platform::SocketLocalAddress(peer->listener, &boundAddress, &peer->port);
+    }
     peer->window = platform::CreateWindowAnsi(0, kWindowClass, "Quorin test peer", 0, 0, 0, 0, 0, nullptr, nullptr,
                                               nullptr, nullptr);
     if (peer->window == nullptr) {
+        StopMessageSessions(peer.get());
         platform::CloseSocket(peer->listener);
         return fail("cannot create the peer's window");
     }
@@ -187,6 +200,7 @@ void StopPeer(TestPeer* peer) {
     DisconnectClients(peer);
     platform::SelectSocketEvents(peer->listener, peer->window, kListenerMessage, 0);
     platform::CloseSocket(peer->listener);
+    StopMessageSessions(peer);
     platform::DestroyWindow(peer->window);
     delete peer;
 }
@@ -195,9 +209,10 @@ uint16_t PeerPort(const TestPeer* peer) { return peer->port; }
 PeerOptions& PeerOptionsOf(TestPeer* peer) { return peer->options; }
 
 void ServicePeer(TestPeer* peer) {
+    ServiceMessageSessions(peer);
     uint32_t now = PeerNow(peer);
     for (auto& session : peer->sessions) {
-        if (session->socket == platform::kInvalidSocket) continue;
+        if (!SessionOpen(session.get())) continue;
         Session* s = session.get();
         if (!s->challengeSent && !peer->options.serverFull && peer->options.sendChallenge &&
             now - s->connectedAtMs >= peer->options.challengeDelayMs) {
@@ -254,7 +269,7 @@ uint64_t PeerBytesReceived(const TestPeer* peer) { return peer->bytesReceived; }
 
 size_t PeerClientCount(const TestPeer* peer) {
     size_t count = 0;
-    for (const auto& session : peer->sessions) count += session->socket != platform::kInvalidSocket ? 1 : 0;
+    for (const auto& session : peer->sessions) count += SessionOpen(session.get()) ? 1 : 0;
     return count;
 }
 

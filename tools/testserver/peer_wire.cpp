@@ -71,7 +71,7 @@ void TakeClientPackets(TestPeer* peer, Session* session) {
         position += lengthSize + 1 + length;
         HandleClientPacket(peer, session, channel, payload);
         // The handler may have closed the session; its input then no longer matters.
-        if (session->socket == platform::kInvalidSocket) return;
+        if (!SessionOpen(session)) return;
     }
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(position));
 }

@@ -1,9 +1,9 @@
 // The headless front end.
 #include "updater/console_updater.h"
 
-#include <csignal>
 #include <cstdio>
 
+#include "platform/termination.h"
 #include "updater/launch.h"
 
 namespace updater {
@@ -11,14 +11,6 @@ namespace {
 
 constexpr uint64_t kReportedDownloadSize = 1024 * 1024;  // smaller downloads need no progress lines
 constexpr int kProgressSteps = 10;
-
-// The interrupt handler may only touch a lock-free atomic.
-std::atomic<bool>* interruptTarget = nullptr;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnInterrupt(int) {
-    if (interruptTarget != nullptr) interruptTarget->store(true);
-}
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -81,13 +73,11 @@ private:
 int RunConsoleUpdater(const PatchSettings& settings, const LaunchValues& initial, int retries, bool play) {
     SharedFlags flags;
     ConsoleObserver observer(retries);
-    interruptTarget = &flags.cancelRequested;
-    auto previousInterrupt = std::signal(SIGINT, &OnInterrupt);
-    auto previousTerminate = std::signal(SIGTERM, &OnInterrupt);
-    RunWorker(settings, observer, flags, initial);
-    std::signal(SIGINT, previousInterrupt);
-    std::signal(SIGTERM, previousTerminate);
-    interruptTarget = nullptr;
+    {
+        // Ctrl+C or a stop request cancels the run the way the window's Cancel does.
+        const platform::TerminationWatch watch(&flags.cancelRequested);
+        RunWorker(settings, observer, flags, initial);
+    }
     if (!observer.clean_) return kExitErrors;
     if (play) {
         if (const char* message = StartPlay(observer.values_, settings.installDir)) {

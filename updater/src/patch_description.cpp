@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "formats/byte_fields.h"
 #include "updater/crc.h"
-#include "updater/little_endian.h"
 
 namespace updater {
 namespace {
@@ -31,7 +31,7 @@ std::optional<VersionFile> ParseVersionFile(std::string_view bytes) {
     VersionFile version;
     version.major = static_cast<uint8_t>(bytes[0]);
     version.minor = static_cast<uint8_t>(bytes[1]);
-    version.descriptionCrc = ReadLe32(bytes, 2);
+    version.descriptionCrc = formats::LoadU32(bytes, 2);
     return version;
 }
 
@@ -39,7 +39,7 @@ std::string WriteVersionFile(const VersionFile& version) {
     std::string bytes;
     bytes.push_back(static_cast<char>(version.major));
     bytes.push_back(static_cast<char>(version.minor));
-    AppendLe32(bytes, version.descriptionCrc);
+    formats::AppendU32(bytes, version.descriptionCrc);
     return bytes;
 }
 
@@ -52,7 +52,7 @@ std::vector<Chunk> SplitChunks(std::string_view description, bool* truncated) {
             *truncated = true;
             break;
         }
-        const size_t length = ReadLe16(description, offset + kChunkTagSize);
+        const size_t length = formats::LoadU16(description, offset + kChunkTagSize);
         if (description.size() - offset - kChunkHeaderSize < length) {
             *truncated = true;
             break;
@@ -70,7 +70,7 @@ std::optional<FileEntry> ParseFileEntry(std::string_view payload) {
     if (payload.size() < kFileEntryMinimum) return std::nullopt;
     FileEntry entry;
     entry.flags = static_cast<uint8_t>(payload[kFileEntryFlags]);
-    entry.crc = ReadLe32(payload, kFileEntryCrc);
+    entry.crc = formats::LoadU32(payload, kFileEntryCrc);
     const size_t localLength = static_cast<uint8_t>(payload[kFileEntryLocalLength]);
     const size_t remoteLength = static_cast<uint8_t>(payload[kFileEntryRemoteLength]);
     size_t offset = kFileEntryStrings;
@@ -138,7 +138,7 @@ std::string OptionsProgram(std::string_view setupPath) {
 bool DescriptionWriter::AddChunk(std::string_view tag, std::string_view payload) {
     if (tag.size() != kChunkTagSize || payload.size() > kMaxChunkPayload) return false;
     bytes_.append(tag);
-    AppendLe16(bytes_, static_cast<uint16_t>(payload.size()));
+    formats::AppendU16(bytes_, static_cast<uint16_t>(payload.size()));
     bytes_.append(payload);
     return true;
 }
@@ -150,7 +150,7 @@ bool DescriptionWriter::AddFile(const FileEntry& entry) {
         return false;
     std::string payload;
     payload.push_back(static_cast<char>(entry.flags));
-    AppendLe32(payload, entry.crc);
+    formats::AppendU32(payload, entry.crc);
     payload.push_back(static_cast<char>(entry.localPath.size()));
     payload.push_back(static_cast<char>(entry.remoteName.size()));
     payload += entry.localPath;

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 
+#include "formats/whole_file.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
+#include "platform/user_folders.h"
 #include "platform/user_store.h"
 #include "updater/install_paths.h"
 #include "updater/updater_settings.h"
@@ -43,29 +43,13 @@ bool SafeName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".quorin-new-" + std::to_string(std::random_device{}());
-    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, path, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
+bool WriteWhole(const std::string& path, const std::string& text) { return formats::ReplaceFile(path, text); }
 
 }  // namespace
 
 std::string ApplicationsFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        return platform::JoinPath(data, "applications");
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return platform::JoinPath(home, ".local/share/applications");
-    return {};
+    const std::string data = platform::UserDataHome();
+    return data.empty() ? std::string() : platform::JoinPath(data, "applications");
 }
 
 std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& workingDirectory) {

@@ -1,15 +1,15 @@
 // The file association of PicBook on a freedesktop desktop.
 #include "file_association.h"
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "formats/whole_file.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
-#include "storage/whole_file.h"
+#include "platform/user_folders.h"
 
 namespace picbook {
 namespace {
@@ -37,28 +37,22 @@ std::string XmlEscape(const std::string& text) {
     return out;
 }
 
-std::string FolderFrom(const char* variable, const char* underHome) {
-    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return platform::JoinPath(home, underHome);
-    return {};
-}
-
 // Writes the file unless it already holds exactly this text. Nothing written: nullopt on failure,
 // false when it was already so, true when it changed.
 std::optional<bool> WriteIfDifferent(const std::string& folder, const std::string& name, const std::string& text) {
     const std::string path = platform::JoinPath(folder, name);
-    if (const auto existing = storage::ReadWholeFile(path); existing && std::string(existing->begin(), existing->end()) == text)
+    if (const auto existing = formats::ReadWholeFile(path); existing && std::string(existing->begin(), existing->end()) == text)
         return false;
     if (!platform::MakeDirectories(folder)) return std::nullopt;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!storage::ReplaceFile(path, {{bytes, text.size()}})) return std::nullopt;
+    if (!formats::ReplaceFile(path, {{bytes, text.size()}})) return std::nullopt;
     return true;
 }
 
 }  // namespace
 
 AssociationFolders UserAssociationFolders() {
-    return {FolderFrom("XDG_DATA_HOME", ".local/share"), FolderFrom("XDG_CONFIG_HOME", ".config")};
+    return {platform::UserDataHome(), platform::UserConfigHome()};
 }
 
 std::string MimePackageText() {

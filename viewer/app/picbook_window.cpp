@@ -46,7 +46,7 @@ QString ChooseFileWithDialog(QWidget* parent, FileDialogKind kind) {
     return dialog.selectedFiles().front();
 }
 
-QImage ToImage(const viewer::Picture& picture) {
+QImage ToImage(const formats::Picture& picture) {
     if (picture.Empty()) return {};
     QImage image(picture.width, picture.height, QImage::Format_RGB888);
     for (int32_t y = 0; y < picture.height; ++y) {
@@ -114,7 +114,7 @@ void PicBookWindow::FitToPicture() {
 }
 
 bool PicBookWindow::OpenFile(const std::string& path) {
-    viewer::Picture loaded;
+    formats::Picture loaded;
     if (!LoadPictureFile(path, &loaded)) {
         platform::ShowMessageBox(texts::kErrorTitle, texts::kLoadError, platform::BoxButtons::Ok,
                                  platform::BoxIcon::Error);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "viewer/picture.h"
+#include "formats/picture.h"
 
 namespace picbook {
 
@@ -52,7 +52,7 @@ public:
     void SaveAs();
     void About();
 
-    const viewer::Picture& Picture() const { return picture_; }
+    const formats::Picture& Picture() const { return picture_; }
     const std::string& CurrentFile() const { return currentFile_; }
     PictureView* View() const { return view_; }
 
@@ -61,11 +61,11 @@ private:
 
     FileChooser chooser_;
     PictureView* view_ = nullptr;
-    viewer::Picture picture_;
+    formats::Picture picture_;
     std::string currentFile_;
 };
 
 // The picture as Qt draws it.
-QImage ToImage(const viewer::Picture& picture);
+QImage ToImage(const formats::Picture& picture);
 
 }  // namespace picbook

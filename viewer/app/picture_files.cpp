@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "storage/whole_file.h"
-#include "viewer/bmp_format.h"
-#include "viewer/qsa_format.h"
+#include "formats/bmp.h"
+#include "formats/qsa.h"
+#include "formats/whole_file.h"
 
 namespace picbook {
 namespace {
@@ -31,7 +31,7 @@ std::optional<std::vector<uint8_t>> ReadPictureBytes(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kLargestFile) return std::nullopt;
-    return storage::ReadWholeFile(path);
+    return formats::ReadWholeFile(path);
 }
 
 }  // namespace
@@ -45,23 +45,23 @@ bool HasEnding(const std::string& path, const char* ending) {
     return true;
 }
 
-bool LoadPictureFile(const std::string& path, viewer::Picture* picture) {
+bool LoadPictureFile(const std::string& path, formats::Picture* picture) {
     const bool screenshot = HasEnding(path, "QSA");
     if (!screenshot && !HasEnding(path, "BMP")) return false;
     const std::optional<std::vector<uint8_t>> bytes = ReadPictureBytes(path);
     if (!bytes) return false;
     const std::span<const uint8_t> file(*bytes);
-    return screenshot ? viewer::DecodeQsa(file, picture) : viewer::DecodeBmp(file, picture);
+    return screenshot ? formats::DecodeQsa(file, picture) : formats::DecodeBmp(file, picture);
 }
 
-bool SaveBitmapFile(const std::string& path, const viewer::Picture& picture) {
+bool SaveBitmapFile(const std::string& path, const formats::Picture& picture) {
     if (!HasEnding(path, "BMP")) return false;
-    const std::vector<uint8_t> file = viewer::EncodeBmp(picture);
+    const std::vector<uint8_t> file = formats::EncodeBmp(picture);
     if (file.empty()) return false;
-    return storage::ReplaceFile(path, {{file.data(), file.size()}});
+    return formats::ReplaceFile(path, {{file.data(), file.size()}});
 }
 
-bool SavePngFile(const std::string& path, const viewer::Picture& picture) {
+bool SavePngFile(const std::string& path, const formats::Picture& picture) {
     if (picture.Empty() || picture.bgr.size() != picture.RowBytes() * static_cast<size_t>(picture.height)) return false;
     QImage image(picture.width, picture.height, QImage::Format_RGB888);
     if (image.isNull()) return false;
@@ -94,7 +94,7 @@ bool ConvertPictureFile(const std::string& input, const std::string& output, std
         *error = "'" + output + "' must end in .bmp or .png";
         return false;
     }
-    viewer::Picture picture;
+    formats::Picture picture;
     if (!LoadPictureFile(input, &picture)) {
         *error = "cannot load '" + input + "': the file is missing, damaged or not a picture PicBook reads";
         return false;

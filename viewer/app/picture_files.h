@@ -4,21 +4,21 @@
 
 #include <string>
 
-#include "viewer/picture.h"
+#include "formats/picture.h"
 
 namespace picbook {
 
 // Reads a file chosen by the last three letters of its name (any letter case): "QSA" or "BMP".
 // False when the name has another ending, the file cannot be read or it fails the format's checks;
 // *picture is then left as it was.
-bool LoadPictureFile(const std::string& path, viewer::Picture* picture);
+bool LoadPictureFile(const std::string& path, formats::Picture* picture);
 
 // Saves as a bitmap; only to a name ending in "BMP" (any case), and only a picture whose sides lie
 // in 1..4096. The file is replaced only once it is complete.
-bool SaveBitmapFile(const std::string& path, const viewer::Picture& picture);
+bool SaveBitmapFile(const std::string& path, const formats::Picture& picture);
 
 // Saves as PNG (8-bit RGB); replaced only once complete.
-bool SavePngFile(const std::string& path, const viewer::Picture& picture);
+bool SavePngFile(const std::string& path, const formats::Picture& picture);
 
 // PicBook --convert: a .qsa or .bmp in, a .bmp or .png out. False with a message for the person at
 // the terminal.

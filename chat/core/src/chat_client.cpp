@@ -1,40 +1,19 @@
 #include "chat/chat_client.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-
 #include "chat/chat_text.h"
 #include "chat/irc_commands.h"
+#include "client_parts.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace chat {
+
+using namespace client_parts;
+
 namespace {
 
 constexpr char kWindowClass[] = "QuorchatConnection";
-constexpr char kWinsockErrorTitle[] = "Winsock Error";
-constexpr char kProxyErrorTitle[] = "Firewall Gate Error";
-constexpr char kProxyFailure[] = "Winsock error connecting to proxy.";
-constexpr char kServerFailure[] = "Winsock error connecting to server.";
-constexpr int64_t kActiveIdleSeconds = 120;
 constexpr size_t kReceiveChunk = 4096;
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool ResolveAddress(const std::string& host, uint32_t* address) {
-    return platform::ParseIPv4(host.c_str(), address) || platform::ResolveHost(host.c_str(), address);
-}
-
-bool IsCtcpFramed(const std::string& text) {
-    return text.size() >= 3 && text.front() == kCtcpMark && text.back() == kCtcpMark;
-}
-
-uint32_t AbsoluteDifference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
 }  // namespace
 
@@ -148,10 +127,8 @@ void ChatClient::Pump() {
         platform::DispatchMessageAnsi(&message);
     }
     const uint32_t now = platform::MillisecondTimer();
-    if (phase_ == Phase::kWaitingForPing && now - nickSentTime_ >= kUserWithoutPingMilliseconds) SendUser();
-    if (watchStatus_ == ServerStatus::kChecking && now - watchStarted_ >= kServerWatchLimitMilliseconds) {
-        CloseWatch(ServerStatus::kDown);
-    }
+    SendUserIfPingIsLate(now);
+    EndWatchIfOverdue(now);
 }
 
 void ChatClient::OnChatSocket(uint32_t event, int32_t error) {
@@ -193,42 +170,11 @@ void ChatClient::OnChatSocket(uint32_t event, int32_t error) {
 void ChatClient::OnConnected() {
     connected_ = true;
     if (phase_ == Phase::kProxyConnecting) {
-        uint32_t address = 0;
-        if (!ResolveAddress(settings_.serverHost, &address)) {
-            SocketFailure(kServerFailure, platform::kSocketHostNotFound);
-            return;
-        }
-        std::string request;
-        request.push_back('\x04');
-        request.push_back('\x01');
-        request.push_back(static_cast<char>(settings_.serverPort >> 8));
-        request.push_back(static_cast<char>(settings_.serverPort & 0xFF));
-        char addressBytes[4];
-        std::memcpy(addressBytes, &address, sizeof addressBytes);  // already in network order
-        request.append(addressBytes, sizeof addressBytes);
-        request.append(kSocksUserId);
-        request.push_back('\0');
-        platform::SendSocket(socket_, request.data(), request.size());
-        phase_ = Phase::kProxyReply;
+        SendProxyRequest();
         return;
     }
     received_.Clear();
     SendNick();
-}
-
-void ChatClient::SendNick() {
-    pingAnswered_ = false;
-    Send(NickRegistrationLine(nickname_));
-    nickSentTime_ = platform::MillisecondTimer();
-    phase_ = Phase::kWaitingForPing;
-}
-
-void ChatClient::SendUser() {
-    std::uniform_int_distribution<uint64_t> pick(0, kUserWordRange - 1);
-    const uint64_t r1 = pick(random_);
-    const uint64_t r2 = pick(random_);
-    Send(UserLine(r1, r2, settings_.serverHost));
-    phase_ = Phase::kRegistering;
 }
 
 void ChatClient::OnData() {
@@ -241,18 +187,6 @@ void ChatClient::OnData() {
     if (phase_ == Phase::kProxyReply) OnProxyReply();
     std::string line;
     while (phase_ != Phase::kEnded && phase_ != Phase::kProxyReply && received_.NextLine(&line)) ExecPacket(line);
-}
-
-void ChatClient::OnProxyReply() {
-    std::string reply;
-    if (!received_.TakeBytes(kSocksReplyBytes, &reply)) return;
-    const auto status = static_cast<uint8_t>(reply[1]);
-    if (status != kSocksGranted) {
-        Fatal(kProxyErrorTitle, "Proxy returned error #" + std::to_string(status) + ".");
-        return;
-    }
-    // Whatever the server sent behind the proxy's reply is kept: it is the start of the conversation.
-    SendNick();
 }
 
 void ChatClient::Send(const std::string& utf8Line) {
@@ -272,149 +206,6 @@ void ChatClient::Fatal(const std::string& title, const std::string& text) {
 
 void ChatClient::SocketFailure(const std::string& what, int32_t error) {
     Fatal(kWinsockErrorTitle, what + "\n" + std::to_string(error) + ": " + SocketErrorText(error));
-}
-
-bool ChatClient::IsSelf(const std::string& name) const { return SameName(name, nickname_); }
-
-bool ChatClient::IsServer(const std::string& sender, const std::string& prefix) const {
-    if (prefix.empty()) return true;
-    if (SameName(sender, settings_.serverHost)) return true;
-    // Users are "nick!user@host"; a bare name with a dot is a server.
-    return prefix.find('!') == std::string::npos && prefix.find('.') != std::string::npos;
-}
-
-void ChatClient::ExecPacket(const std::string& wireLine) {
-    const std::string line = platform::Utf16ToUtf8(FromWire(wireLine));
-    const ParsedLine parsed = ParseLine(line);
-    if (parsed.wordCount == 0) return;
-    const std::string command = Upper(parsed.words[0]);
-    const std::string sender = SenderNickname(parsed.prefix);
-    const auto& w = parsed.words;
-    const std::string& text = parsed.trailing;
-
-    if (command == "PING") {
-        Send(PongLine(text));
-        pingAnswered_ = true;
-        if (phase_ == Phase::kWaitingForPing) SendUser();
-    } else if (command == "311") {
-        AddLine(w[2] + " is " + w[4], colours::kWhois);
-    } else if (command == "317") {
-        const int64_t idle = std::strtoll(w[3].c_str(), nullptr, 10);
-        if (idle > kActiveIdleSeconds) {
-            AddLine(w[2] + " has been idle " + FormatDuration(idle) + ".", colours::kWhois);
-        } else {
-            AddLine(w[2] + " is actively chatting.", colours::kWhois);
-        }
-    } else if (command == "376" || command == "422") {
-        registered_ = true;
-        if (phase_ == Phase::kRegistering || phase_ == Phase::kWaitingForPing) {
-            AddLine("Joining chat channel...", colours::kStatus);
-            phase_ = Phase::kJoining;
-            JoinRoom(defaultChannel_);
-        }
-    } else if (command == "463") {
-        Fatal("Ban Detected", "You are banned from this Internet Relay Chat server.");
-    } else if (command == "432") {
-        ++nickAttempt_;
-        nickname_ = baseNickname_ + std::to_string(nickAttempt_);
-        if (nickAttempt_ > kMaxNickAttempts) {
-            Fatal("Error", "Your nickname is invalid.");
-            return;
-        }
-        Send(NickLine(nickname_));
-    } else if (command == "433" || command == "436") {
-        ++nickAttempt_;
-        nickname_ = baseNickname_ + std::to_string(nickAttempt_);
-        Send(NickLine(nickname_));
-    } else if (command == "474") {
-        host_->ShowMessage("Ban Detected", "You are banned from the chat channel!");
-    } else if (command == "471") {
-        defaultChannel_ = "1" + defaultChannel_;
-        currentRoom_ = defaultChannel_;
-        Send(JoinLine(defaultChannel_));
-    } else if (command == "353") {
-        for (std::string name : SplitWords(text, kMaxNamesPerReply)) {
-            if (name.starts_with('@')) name.erase(0, 1);
-            if (name.starts_with('+')) name.erase(0, 1);
-            AddUser(&model_, name);
-        }
-        host_->Changed();
-    } else if (command == "JOIN") {
-        if (!IsSelf(sender)) {
-            AddLine(sender + " has joined the chat.", colours::kJoinPart);
-            AddUser(&model_, sender);
-            host_->Changed();
-        } else {
-            joined_ = true;
-            if (phase_ == Phase::kJoining) phase_ = Phase::kChatting;
-        }
-    } else if (command == "PART") {
-        if (!IsSelf(sender)) {
-            Unignore(&model_, sender);
-            AddLine(sender + " has left the chat.", colours::kJoinPart);
-            RemoveUser(&model_, sender);
-            host_->Changed();
-        }
-    } else if (command == "QUIT") {
-        AddLine(sender + " has left the chat.", colours::kJoinPart);
-        RemoveUser(&model_, sender);
-        host_->Changed();
-    } else if (command == "NICK") {
-        const std::string& newName = text.empty() ? w[1] : text;
-        if (Unignore(&model_, sender)) Ignore(&model_, newName);
-        RemoveUser(&model_, sender);
-        AddUser(&model_, newName);
-        AddLine(sender + " has changed their name to " + newName + ".", colours::kGreen);
-    } else if (command == "PRIVMSG") {
-        if (IsIgnored(model_, sender)) return;
-        if (!IsSelf(w[1])) {
-            AddLine(sender + ": " + text, colours::kWhite, true);
-        } else if (IsCtcpFramed(text)) {
-            ProcCtcp(sender, text.substr(1, text.size() - 2), false);
-        } else if (!SameName(sender, "ChanServ") && !SameName(sender, "Quorin")) {
-            DeliverPrivate(sender, text);
-        }
-    } else if (command == "NOTICE") {
-        if (IsIgnored(model_, sender) || !IsSelf(w[1])) return;
-        if (IsCtcpFramed(text)) {
-            ProcCtcp(sender, text.substr(1, text.size() - 2), true);
-        } else if (!IsServer(sender, parsed.prefix) && !SameName(sender, "Quorin")) {
-            DeliverPrivate(sender, text);
-        }
-    }
-}
-
-void ChatClient::ProcCtcp(const std::string& sender, const std::string& payload, bool isNotice) {
-    const std::vector<std::string> words = SplitWords(payload, kWordCount);
-    if (words.empty()) return;
-    const std::string command = Upper(words[0]);
-    const std::string word1 = words.size() > 1 ? words[1] : std::string{};
-    const uint32_t now = platform::MillisecondTimer();
-    if (command == "PING") {
-        if (!isNotice) {
-            const auto theirs = static_cast<uint32_t>(std::strtoul(word1.c_str(), nullptr, 10));
-            Send(CtcpPingAnswerLine(sender, AbsoluteDifference(now, theirs)));
-        } else {
-            AddLine("Ping time is " + std::to_string(AbsoluteDifference(now, pingSentTime_)) + " ms.", colours::kWhois);
-        }
-    } else if (command == "ONLINE") {
-        if (!isNotice) {
-            Send(PresenceAnswerLine(sender, word1));
-        } else {
-            MarkFriendSeen(&model_, sender);
-            host_->Changed();
-        }
-    }
-}
-
-void ChatClient::DeliverPrivate(const std::string& sender, const std::string& text) {
-    if (model_.ignorePrivateMessages) return;
-    model_.log.Write("[PRIV] " + sender + ": " + text);
-    int slot = FindPrivateChat(model_, sender);
-    if (slot < 0) slot = OpenPrivateChat(&model_, sender);
-    if (slot < 0) return;
-    AppendPrivateText(&model_.privateChats[static_cast<size_t>(slot)], sender + ": " + text);
-    host_->PrivateChatChanged(slot);
 }
 
 void ChatClient::JoinRoom(const std::string& room) {
@@ -484,44 +275,6 @@ void ChatClient::Quit() {
     socket_ = platform::kInvalidSocket;
     connected_ = false;
     phase_ = Phase::kIdle;
-}
-
-void ChatClient::StartServerWatch(const std::string& trackerAddress, int32_t trackerPort) {
-    if (settings_.proxy.enabled) {
-        watchStatus_ = ServerStatus::kNotOverFirewall;
-        host_->ServerWatchChanged();
-        return;
-    }
-    if (watchStatus_ == ServerStatus::kChecking || window_ == nullptr) return;
-    uint32_t address = 0;
-    const int64_t port = static_cast<int64_t>(trackerPort) + kServerWatchPortOffset;
-    if (!ResolveAddress(trackerAddress, &address) || port <= 0 || port > 65535) {
-        CloseWatch(ServerStatus::kDown);
-        return;
-    }
-    watchSocket_ = platform::CreateTcpSocket();
-    if (watchSocket_ == platform::kInvalidSocket ||
-        !platform::SelectSocketEvents(watchSocket_, window_, kWatchSocketMessage,
-                                      platform::kSocketConnect | platform::kSocketClose)) {
-        CloseWatch(ServerStatus::kDown);
-        return;
-    }
-    watchStatus_ = ServerStatus::kChecking;
-    watchStarted_ = platform::MillisecondTimer();
-    platform::ConnectSocket(watchSocket_, address, static_cast<uint16_t>(port));
-}
-
-void ChatClient::OnWatchSocket(uint32_t event, int32_t error) {
-    if (watchStatus_ != ServerStatus::kChecking) return;
-    if (event == platform::kSocketConnect) CloseWatch(error == platform::kSocketOk ? ServerStatus::kUp : ServerStatus::kDown);
-    else if (event == platform::kSocketClose) CloseWatch(ServerStatus::kDown);
-}
-
-void ChatClient::CloseWatch(ServerStatus status) {
-    if (watchSocket_ != platform::kInvalidSocket) platform::CloseSocket(watchSocket_);
-    watchSocket_ = platform::kInvalidSocket;
-    watchStatus_ = status;
-    host_->ServerWatchChanged();
 }
 
 }  // namespace chat

@@ -18,9 +18,7 @@ std::string SpeakerOf(const ChatLine& line) {
 bool ChatLog::Open(const std::string& path) {
     Close();
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    path_ = path;
-    return true;
+    return file_ != nullptr;
 }
 
 void ChatLog::Close() {

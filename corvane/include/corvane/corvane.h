@@ -3,6 +3,7 @@
 
 #include "corvane/colour.h"
 #include "corvane/critsec.h"
+#include "corvane/dplay.h"
 #include "corvane/geometry.h"
 #include "corvane/link.h"
 #include "corvane/system.h"

@@ -1,22 +1,13 @@
 #include "sound_file_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "wave_file.h"
 
 namespace audio {
 namespace {
-
-void PutLe16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
 
 void PutBe16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -53,24 +44,24 @@ std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, int32_t sam
     std::vector<uint8_t> out;
     out.reserve(44 + dataSize + 1);
     PutId(out, "RIFF");
-    PutLe32(out, 4 + (kChunkHeaderSize + kFormatPcmSize + 2) + kChunkHeaderSize + dataSize + (dataSize & 1));
+    formats::AppendU32(out, 4 + (kChunkHeaderSize + kFormatPcmSize + 2) + kChunkHeaderSize + dataSize + (dataSize & 1));
     PutId(out, "WAVE");
     PutId(out, "fmt ");
-    PutLe32(out, kFormatPcmSize + 2);
-    PutLe16(out, kFormatTagPcm);
-    PutLe16(out, static_cast<uint32_t>(channels));
-    PutLe32(out, static_cast<uint32_t>(sampleRate));
-    PutLe32(out, static_cast<uint32_t>(sampleRate) * channels * bytesPerSample);
-    PutLe16(out, static_cast<uint32_t>(channels) * bytesPerSample);
-    PutLe16(out, static_cast<uint32_t>(bitsPerSample));
-    PutLe16(out, 0);  // no extra format bytes
+    formats::AppendU32(out, kFormatPcmSize + 2);
+    formats::AppendU16(out, kFormatTagPcm);
+    formats::AppendU16(out, static_cast<uint16_t>(channels));
+    formats::AppendU32(out, static_cast<uint32_t>(sampleRate));
+    formats::AppendU32(out, static_cast<uint32_t>(sampleRate) * channels * bytesPerSample);
+    formats::AppendU16(out, static_cast<uint16_t>(channels * bytesPerSample));
+    formats::AppendU16(out, static_cast<uint16_t>(bitsPerSample));
+    formats::AppendU16(out, 0);  // no extra format bytes
     PutId(out, "data");
-    PutLe32(out, dataSize);
+    formats::AppendU32(out, dataSize);
     for (int16_t sample : samples) {
         if (bytesPerSample == 1)
             out.push_back(static_cast<uint8_t>((sample >> 8) + 128));
         else
-            PutLe16(out, static_cast<uint16_t>(sample));
+            formats::AppendU16(out, static_cast<uint16_t>(sample));
     }
     if (dataSize & 1) out.push_back(0);
     return out;
@@ -123,11 +114,7 @@ std::vector<uint8_t> EncodeMidi(const std::vector<MidiNote>& notes, uint8_t prog
 }
 
 bool WriteFileBytes(const std::string& nativePath, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(nativePath.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return formats::ReplaceFile(nativePath, {{bytes.data(), bytes.size()}});
 }
 
 }  // namespace audio

@@ -24,7 +24,8 @@ struct MidiNote {
 // `ticksPerQuarter` ticks to a quarter note at 120 beats a minute.
 std::vector<uint8_t> EncodeMidi(const std::vector<MidiNote>& notes, uint8_t program, uint16_t ticksPerQuarter = 480);
 
-// Writes bytes to a file; false when it cannot be created or written.
+// Replaces the file with the bytes in one step (formats::ReplaceFile); false when it cannot be
+// written, and then any old file is left as it was.
 bool WriteFileBytes(const std::string& nativePath, const std::vector<uint8_t>& bytes);
 
 }  // namespace audio

@@ -4,17 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/byte_fields.h"
+
 namespace audio {
 namespace {
-
-uint16_t ReadLe16(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-uint32_t ReadLe32(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
-}
 
 bool HasId(std::span<const uint8_t> bytes, size_t offset, const char (&id)[5]) {
     return offset + 4 <= bytes.size() && std::memcmp(bytes.data() + offset, id, 4) == 0;
@@ -33,7 +26,7 @@ struct Chunk {
 Chunk FindChunk(std::span<const uint8_t> bytes, const char (&id)[5]) {
     size_t offset = kRiffHeaderSize;
     while (offset + kChunkHeaderSize <= bytes.size()) {
-        const size_t size = ReadLe32(bytes, offset + 4);
+        const size_t size = formats::LoadU32(bytes, offset + 4);
         const size_t body = offset + kChunkHeaderSize;
         const size_t available = std::min(size, bytes.size() - body);
         if (HasId(bytes, offset, id)) return Chunk{true, body, size, available};
@@ -71,19 +64,17 @@ int16_t FromFloat(double value) {
 int16_t DecodeSample(const uint8_t* at, Encoding encoding) {
     switch (encoding) {
         case Encoding::kUnsigned8: return static_cast<int16_t>((at[0] - 128) * 256);
-        case Encoding::kSigned16: return static_cast<int16_t>(at[0] | (at[1] << 8));
-        case Encoding::kSigned24: return static_cast<int16_t>(at[1] | (at[2] << 8));
-        case Encoding::kSigned32: return static_cast<int16_t>(at[2] | (at[3] << 8));
+        case Encoding::kSigned16: return formats::LoadI16(at);
+        case Encoding::kSigned24: return formats::LoadI16(at + 1);  // the top 16 bits
+        case Encoding::kSigned32: return formats::LoadI16(at + 2);
         case Encoding::kFloat32: {
-            const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                                  (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+            const uint32_t bits = formats::LoadU32(at);
             float value;
             std::memcpy(&value, &bits, sizeof value);
             return FromFloat(value);
         }
         case Encoding::kFloat64: {
-            uint64_t bits = 0;
-            for (int i = 7; i >= 0; --i) bits = (bits << 8) | at[i];
+            const uint64_t bits = formats::LoadU32(at) | (uint64_t{formats::LoadU32(at + 4)} << 32);
             double value;
             std::memcpy(&value, &bits, sizeof value);
             return FromFloat(value);
@@ -104,13 +95,13 @@ WaveError ParseWave(std::span<const uint8_t> bytes, WaveSound* sound) {
     if (format.declaredSize < kFormatPcmSize || format.availableSize < kFormatPcmSize)
         return WaveError::kFormatTooShort;
     const auto fields = bytes.subspan(format.offset, format.availableSize);
-    uint16_t tag = ReadLe16(fields, kFormatTagOffset);
-    const uint16_t channels = ReadLe16(fields, kFormatChannelsOffset);
-    const uint32_t rate = ReadLe32(fields, kFormatRateOffset);
-    const uint16_t bits = ReadLe16(fields, kFormatBitsOffset);
+    uint16_t tag = formats::LoadU16(fields, kFormatTagOffset);
+    const uint16_t channels = formats::LoadU16(fields, kFormatChannelsOffset);
+    const uint32_t rate = formats::LoadU32(fields, kFormatRateOffset);
+    const uint16_t bits = formats::LoadU16(fields, kFormatBitsOffset);
     if (tag == kFormatTagExtensible) {
         if (fields.size() < kFormatExtensibleSize) return WaveError::kFormatTooShort;
-        tag = ReadLe16(fields, kFormatSubFormatOffset);
+        tag = formats::LoadU16(fields, kFormatSubFormatOffset);
     }
     Encoding encoding;
     if (!ChooseEncoding(tag, bits, &encoding) || channels < 1 || channels > kMaximumChannels ||

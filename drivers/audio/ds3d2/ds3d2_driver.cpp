@@ -310,7 +310,7 @@ void UpdateAudioView() {
 
 int32_t RunSetupProgram() { return RunAudioSettingsDialog(); }
 
-void Chat(drivers::DriverTextCallback callback) { State().callback = callback; }
+void SetTextCallback(drivers::DriverTextCallback callback) { State().callback = callback; }
 
 int32_t RenderAudio(float* stereo, int32_t frames) {
     DirectAudio& audio = State();
@@ -340,7 +340,7 @@ constexpr drivers::PlayAudioMidiFn kMidiEntry = &PlayAudioMidi;
 constexpr drivers::StopAudioMidiFn kStopEntry = &StopAudioMidi;
 constexpr drivers::UpdateAudioViewFn kUpdateEntry = &UpdateAudioView;
 constexpr drivers::RunSetupProgramFn kSetupEntry = &RunSetupProgram;
-constexpr drivers::ChatFn kChatEntry = &Chat;
+constexpr drivers::ChatFn kChatEntry = &SetTextCallback;
 constexpr RenderAudioFn kRenderEntry = &RenderAudio;
 
 }  // namespace

@@ -21,6 +21,18 @@ struct Presentation {
     SDL_Texture* texture = nullptr;
 };
 
+// Frame pacing: how often frames may be presented, and where the game window is.
+struct Pacing {
+    bool vsync = true;              // [Display] VSync: wait for the retrace where the renderer can
+    int32_t frameCap = 200;         // [Display] FrameCap: frames per second at most, focused
+    int32_t backgroundCap = 15;     // [Display] BackgroundFrameCap: the same without the focus
+    bool focused = true;
+    bool minimised = false;
+    bool hidden = false;
+    uint64_t lastFrameNs = 0;       // steady clock of the last frame end; 0: none yet
+    uint32_t framesPresented = 0;
+};
+
 struct Engine {
     bool started = false;
     int32_t mode = drivers::kDisplayModeWindowed;  // kDisplayModeWindowed or kDisplayModeFullScreen
@@ -35,6 +47,8 @@ struct Engine {
     std::u16string className;
     MemorySurface backBuffer;
     Presentation presentation;
+    Pacing pacing;
+    bool startedFullScreen = false;
     bool memoryPressure = false;
     uint32_t lastMaintenance = 0;  // MillisecondTimer() of the last image-cache step
     float zoom = 1.0f;
@@ -77,6 +91,22 @@ bool Present(Engine& engine);
 // back through).
 using ScaledRect = drivers::ScreenPlacement;
 ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t windowWidth, int32_t windowHeight);
+
+// Frame pacing (frame_pacing.cpp).
+inline constexpr int32_t kDefaultFrameCap = 200;
+inline constexpr int32_t kDefaultBackgroundFrameCap = 15;
+inline constexpr int32_t kLargestFrameCap = 1000;
+// While minimised or hidden, the client's loops come round this often (pumping, keep-alives).
+inline constexpr uint32_t kSuspendedFrameMs = 100;
+void ReadPacingSettings(Pacing& pacing);
+// A frame cap as read: within 1 to 1000, or the default with a line in the diagnostics log.
+int32_t FrameCapOrDefault(const char* key, int32_t value, int32_t defaultValue);
+bool PresentationSuspended(const Pacing& pacing);
+// Ends a frame: waits out the rest of the frame's share of a second (the focused or background
+// cap, or the suspended interval).
+void PaceFrame(Pacing& pacing);
+// Alt+Enter: desktop full screen and back; the choice is kept in [Display] Windowed.
+void ToggleFullScreen(Engine& engine);
 
 // Zoom of the game view (viewport.cpp).
 void ApplyZoom(Engine& engine, float scale);

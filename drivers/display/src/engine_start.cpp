@@ -67,7 +67,7 @@ PixelView DrawingView() {
 
 int32_t GetDriverType() { return drivers::kKindDisplay; }
 const char* GetDriverName() { return drivers::kDisplayDriverName; }
-void Chat(drivers::DriverTextCallback callback) { engine.messageCallback = callback; }
+void SetTextCallback(drivers::DriverTextCallback callback) { engine.messageCallback = callback; }
 int32_t WindowAuth(const char*, int32_t) { return 1; }
 void SelectDecayRate(int32_t) {}
 int32_t IgnoredTenValues(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
@@ -101,6 +101,7 @@ platform::WindowHandle InitGraphicsEngine(int32_t* mode, int32_t* width, int32_t
     engine.features3D = ReadSetting("Display", "3DFeatures", 1) != 0;
     engine.powerSaving = ReadSetting("Display", "PowerSaving", 0) != 0;
     const bool force32 = ReadSetting("Display", "Force32Bit", 0) != 0;
+    ReadPacingSettings(engine.pacing);
     // The software engine draws every effect on any machine, as a card with enough memory for the
     // 3D features always could, so the setting cannot turn them off.
     engine.features3D = true;
@@ -132,7 +133,7 @@ platform::WindowHandle InitGraphicsEngine(int32_t* mode, int32_t* width, int32_t
             h = engine.height;
         }
     } else {
-        // A popup window has no frame or caption, so the window is exactly the client area.
+        // The desktop's frame lies outside the client area, so the window's size is the back buffer's.
         w = engine.width;
         h = engine.height;
         int32_t screenWidth = 0, screenHeight = 0;
@@ -143,15 +144,19 @@ platform::WindowHandle InitGraphicsEngine(int32_t* mode, int32_t* width, int32_t
             x = y = platform::kDefaultPosition;
         }
     }
-    engine.window = Unicode95C.CreateWindowExU95(exStyle, engine.className.c_str(), title.c_str(),
-                                                 platform::kStylePopup | platform::kStyleVisible, x, y, w, h, nullptr,
-                                                 nullptr, nullptr, nullptr);
+    // A window with a caption and a sizing frame: the player can move it, resize it (the picture
+    // scales in whole steps) and switch it to full screen and back with Alt+Enter.
+    engine.window = Unicode95C.CreateWindowExU95(
+        exStyle, engine.className.c_str(), title.c_str(),
+        platform::kStylePopup | platform::kStyleCaption | platform::kStyleThickFrame | platform::kStyleVisible, x, y,
+        w, h, nullptr, nullptr, nullptr, nullptr);
     if (engine.window == nullptr) {
         const bool noVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
         ReleaseWindowAndSurfaces();
         if (noVideo) return Fail((std::string(kRuntimeMessage) + kRuntimeAddress).c_str());
         return Fail(kWindowMessage);
     }
+    engine.startedFullScreen = fullScreen;
     if (fullScreen) {
         SDL_Window* sdl = static_cast<SDL_Window*>(platform::NativeWindowOf(engine.window));
         if (sdl == nullptr || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {

@@ -10,7 +10,7 @@ namespace display {
 
 int32_t GetDriverType();
 const char* GetDriverName();
-void Chat(drivers::DriverTextCallback callback);
+void SetTextCallback(drivers::DriverTextCallback callback);
 
 platform::WindowHandle InitGraphicsEngine(int32_t* mode, int32_t* width, int32_t* height, int32_t systemMemory,
                                           const char* title);
@@ -20,7 +20,7 @@ int32_t UpdateViewport();
 int32_t ClearViewport();
 int32_t PushClipRegion(int32_t clipWidth, int32_t clipHeight);
 void PopClipRegion();
-int32_t Eliminate(int32_t group, int32_t numberOrZoomBits);
+int32_t ForgetImageOrSetZoom(int32_t group, int32_t numberOrZoomBits);
 int32_t GetUnicodeBuffer(drivers::UnicodeBuffer* buffer);
 void SelectDecayRate(int32_t rate);
 int32_t IgnoredTenValues(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -35,5 +35,9 @@ int32_t Ensure(int32_t group, int32_t number);
 // Screenshots and the settings dialog (screenshot.cpp, display_settings.cpp).
 void Screenshot();
 int32_t RunSetupProgram();
+
+// Frames presented since start, for tests that watch presentation from outside (frame_pacing.cpp
+// keeps the count; "QuorinDisplayFramesPresented").
+uint32_t FramesPresented();
 
 }  // namespace display

@@ -24,7 +24,7 @@ static_assert(std::is_same_v<decltype(&display::UpdateViewport), UpdateViewportF
 static_assert(std::is_same_v<decltype(&display::ClearViewport), ClearViewportFn>);
 static_assert(std::is_same_v<decltype(&display::PushClipRegion), PushClipRegionFn>);
 static_assert(std::is_same_v<decltype(&display::PopClipRegion), PopClipRegionFn>);
-static_assert(std::is_same_v<decltype(&display::Eliminate), EliminateFn>);
+static_assert(std::is_same_v<decltype(&display::ForgetImageOrSetZoom), EliminateFn>);
 static_assert(std::is_same_v<decltype(&display::GetUnicodeBuffer), GetUnicodeBufferFn>);
 static_assert(std::is_same_v<decltype(&display::SelectDecayRate), SelectDecayRateFn>);
 static_assert(std::is_same_v<decltype(&display::IgnoredTenValues), BlitFGFn>);
@@ -36,7 +36,7 @@ static_assert(std::is_same_v<decltype(&display::EliminatePC2Ext), EliminatePC2Ex
 static_assert(std::is_same_v<decltype(&display::Ensure), EnsureFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverType), InfxGetDriverTypeFn>);
 static_assert(std::is_same_v<decltype(&display::GetDriverName), InfxGetDriverNameFn>);
-static_assert(std::is_same_v<decltype(&display::Chat), ChatFn>);
+static_assert(std::is_same_v<decltype(&display::SetTextCallback), ChatFn>);
 static_assert(std::is_same_v<decltype(&display::Blit), BlitFn>);
 static_assert(std::is_same_v<decltype(&display::StretchBlit), StretchBlitFn>);
 static_assert(std::is_same_v<decltype(&display::FilledBox), FilledBoxFn>);
@@ -69,8 +69,8 @@ static_assert(std::is_same_v<decltype(&display::LbParticle), LbParticleFn>);
 QUORIN_EXPORT_TABLE(
     {drivers::kInfxGetDriverType.name, Address(&display::GetDriverType)},
     {drivers::kInfxGetDriverName.name, Address(&display::GetDriverName)},
-    {drivers::kChat.name, Address(&display::Chat)},
-    {drivers::kDisplayChat.name, Address(&display::Chat)},
+    {drivers::kChat.name, Address(&display::SetTextCallback)},
+    {drivers::kDisplayChat.name, Address(&display::SetTextCallback)},
     {drivers::kInitGraphicsEngine.name, Address(&display::InitGraphicsEngine)},
     {drivers::kUnloadGraphicsEngine.name, Address(&display::UnloadGraphicsEngine)},
     {drivers::kWindowAuth.name, Address(&display::WindowAuth)},
@@ -78,7 +78,7 @@ QUORIN_EXPORT_TABLE(
     {drivers::kClearViewport.name, Address(&display::ClearViewport)},
     {drivers::kPushClipRegion.name, Address(&display::PushClipRegion)},
     {drivers::kPopClipRegion.name, Address(&display::PopClipRegion)},
-    {drivers::kEliminate.name, Address(&display::Eliminate)},
+    {drivers::kEliminate.name, Address(&display::ForgetImageOrSetZoom)},
     {drivers::kGetUnicodeBuffer.name, Address(&display::GetUnicodeBuffer)},
     {drivers::kSelectDecayRate.name, Address(&display::SelectDecayRate)},
     {drivers::kBlitFG.name, Address(&display::IgnoredTenValues)},
@@ -113,4 +113,5 @@ QUORIN_EXPORT_TABLE(
     {drivers::kLbSetTOD.name, Address(&display::LbSetTOD)},
     {drivers::kLbAdditive.name, Address(&display::LbAdditive)},
     {drivers::kLbProcess.name, Address(&display::LbProcess)},
-    {drivers::kLbParticle.name, Address(&display::LbParticle)})
+    {drivers::kLbParticle.name, Address(&display::LbParticle)},
+    {"QuorinDisplayFramesPresented", Address(&display::FramesPresented)})

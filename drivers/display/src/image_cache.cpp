@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "engine.h"
+#include "formats/whole_file.h"
 #include "pc1_format.h"
 #include "platform/paths.h"
-#include "storage/whole_file.h"
 
 namespace display {
 namespace {
@@ -36,7 +36,7 @@ void RemoveFromList(int32_t group, int32_t number) {
 }
 
 void Clear(int32_t group, int32_t number, ImageEntry& entry) {
-    CancelRead(entry.read);
+    entry.read.reset();  // cancels a read still running
     entry.surface.Release();
     entry.state = 0;
     entry.width = entry.height = 0;
@@ -47,16 +47,16 @@ void Clear(int32_t group, int32_t number, ImageEntry& entry) {
 
 void WritePc1Beside(int32_t group, int32_t number, const std::vector<uint8_t>& bytes) {
     // A folder that cannot be written only costs the conversion again next time.
-    storage::ReplaceFile(ImagePath(group, number, "PC1"), {{bytes.data(), bytes.size()}});
+    formats::ReplaceFile(ImagePath(group, number, "PC1"), {{bytes.data(), bytes.size()}});
 }
 
 void Load(int32_t group, int32_t number, ImageEntry& entry) {
     if (entry.read != nullptr) {
         std::vector<uint8_t> bytes;
-        const ReadStatus status = PollRead(*entry.read, &bytes);
-        if (status == ReadStatus::kPending) return;
+        const platform::FileReadStatus status = platform::PollFileRead(*entry.read, &bytes);
+        if (status == platform::FileReadStatus::kPending) return;
         entry.read.reset();
-        if (status == ReadStatus::kFailed) {
+        if (status == platform::FileReadStatus::kFailed) {
             entry.state = kImageMissing;
             return;
         }
@@ -65,7 +65,7 @@ void Load(int32_t group, int32_t number, ImageEntry& entry) {
     }
     const std::string pc1 = ImagePath(group, number, "PC1");
     if (platform::FileExists(pc1)) {
-        entry.read = StartRead(pc1);
+        entry.read = platform::StartFileRead(pc1, kLargestPictureFile);
         if (entry.read == nullptr) {
             entry.state = kImageMissing;
             return;
@@ -79,7 +79,7 @@ void Load(int32_t group, int32_t number, ImageEntry& entry) {
     if (platform::FileExists(pic)) {
         converted = ConvertPicToPc1(pic);
     } else if (platform::FileExists(bmp)) {
-        if (const auto bytes = storage::ReadWholeFile(bmp)) converted = ConvertBmpToPc1(bytes->data(), bytes->size());
+        if (const auto bytes = formats::ReadWholeFile(bmp)) converted = ConvertBmpToPc1(bytes->data(), bytes->size());
     }
     if (!converted) {
         entry.state = kImageMissing;
@@ -185,7 +185,7 @@ void ImageMaintenanceStep(bool memoryPressure) {
 
 void ReleaseAllImages() {
     for (ImageEntry& entry : images) {
-        CancelRead(entry.read);
+        entry.read.reset();  // cancels a read still running
     }
     std::vector<ImageEntry>().swap(images);
     loadedList.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pixel_view.h"
+#include "platform/file_reads.h"
 
 namespace display {
 
@@ -18,12 +19,6 @@ inline constexpr int32_t kImageMissing = -999;
 inline constexpr int32_t kImageUsedCounter = 10000;
 inline constexpr int32_t kImageEvictionBelow = 9500;
 
-struct PendingRead;  // image_reads.cpp
-struct PendingReadDeleter {
-    void operator()(PendingRead* read) const;
-};
-using PendingReadPointer = std::unique_ptr<PendingRead, PendingReadDeleter>;
-
 struct ImageEntry {
     MemorySurface surface;  // the pixels; colour key 0 (black is transparent when keyed)
     int32_t state = 0;      // kImageMissing, 0 not loaded (or being read), else the use counter
@@ -31,7 +26,7 @@ struct ImageEntry {
     float textureScaleX = 0, textureScaleY = 0;
     bool texture = false;        // sized for use as a texture
     bool drawnAsTexture = false; // the blitters draw it as a textured quad
-    PendingReadPointer read;
+    platform::FileReadPointer read;  // a PC1 file being read in the background
 };
 
 struct ImageKey {
@@ -61,12 +56,8 @@ void InstallPc1(int32_t group, int32_t number, ImageEntry& entry, const uint8_t*
 std::optional<std::vector<uint8_t>> ConvertPicToPc1(const std::string& nativePath);
 std::optional<std::vector<uint8_t>> ConvertBmpToPc1(const uint8_t* data, size_t size);
 
-// Reads without stalling a frame (image_reads.cpp): starts a read of the whole file; polls it.
-enum class ReadStatus { kPending, kDone, kFailed };
-PendingReadPointer StartRead(const std::string& nativePath);
-ReadStatus PollRead(PendingRead& read, std::vector<uint8_t>* bytes);
-// Cancels a read still running and frees its buffers; waits only for the cancellation itself.
-void CancelRead(PendingReadPointer& read);
+// No picture file comes near this; a larger one is not a picture.
+inline constexpr uint64_t kLargestPictureFile = uint64_t{64} << 20;
 
 // The picture files of an image: ARTDIR/<group>/<number>.PC1, .PIC, .BMP in the current folder.
 std::string ImagePath(int32_t group, int32_t number, const char* extension);

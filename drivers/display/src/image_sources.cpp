@@ -1,24 +1,15 @@
 // PIC and BMP pictures, turned into PC1 once so later loads read the driver's own format.
 #include <cstring>
 
+#include "formats/bmp.h"
+#include "formats/byte_fields.h"
 #include "image_cache.h"
 #include "pc1_format.h"
-#include "storage/byte_fields.h"
 #include "storage/cfs.h"
 
 namespace display {
 namespace {
 
-// Bitmap file and information headers.
-constexpr size_t kBmpMagicField = 0;
-constexpr size_t kBmpPixelOffsetField = 10;
-constexpr size_t kBmpWidthField = 18;
-constexpr size_t kBmpHeightField = 22;
-constexpr size_t kBmpBitCountField = 28;
-constexpr size_t kBmpCompressionField = 30;
-constexpr size_t kBmpHeadersSize = 34;
-constexpr uint16_t kBmpBitCount24 = 24;
-constexpr uint32_t kBmpUncompressed = 0;
 constexpr size_t kBytesPerPixel = 3;
 bool PlausibleSize(int64_t width, int64_t height) { return SurfaceSizeAllowed(width, height); }
 
@@ -32,30 +23,28 @@ std::optional<std::vector<uint8_t>> ConvertPicToPc1(const std::string& nativePat
     if (record.raw != nullptr && PlausibleSize(width, height) &&
         static_cast<int64_t>(record.rawSize) >= width * height * static_cast<int64_t>(kBytesPerPixel)) {
         result = EncodePc1(static_cast<int32_t>(width), static_cast<int32_t>(height), record.raw,
-                           static_cast<size_t>(width) * kBytesPerPixel, kPc1CreatorFromPic);
+                           static_cast<size_t>(width) * kBytesPerPixel, formats::kPc1CreatorFromPic);
     }
     CFSCloseRLEBitmap(&record);
     return result;
 }
 
 std::optional<std::vector<uint8_t>> ConvertBmpToPc1(const uint8_t* data, size_t size) {
-    if (data == nullptr || size < kBmpHeadersSize || data[kBmpMagicField] != 'B' || data[kBmpMagicField + 1] != 'M')
-        return std::nullopt;
+    formats::BmpHeader header;
+    if (data == nullptr || !formats::ReadBmpHeader({data, size}, &header) || !header.signature) return std::nullopt;
     // Other depths and compressed bitmaps are not converted: the picture counts as missing.
-    if (storage::LoadU16(data + kBmpBitCountField) != kBmpBitCount24 ||
-        storage::LoadU32(data + kBmpCompressionField) != kBmpUncompressed)
+    if (header.bitCount != formats::kBmpBitCount || header.compression != formats::kBmpNoCompression)
         return std::nullopt;
-    const int64_t width = storage::LoadI32(data + kBmpWidthField);
-    const int64_t storedHeight = storage::LoadI32(data + kBmpHeightField);
+    const int64_t width = header.width;
     // A negative height marks rows stored from the top.
-    const bool topDown = storedHeight < 0;
-    const int64_t height = topDown ? -storedHeight : storedHeight;
+    const bool topDown = header.TopDown();
+    const int64_t height = topDown ? -int64_t{header.storedHeight} : header.storedHeight;
     if (!PlausibleSize(width, height)) return std::nullopt;
-    const uint64_t stride = (static_cast<uint64_t>(width) * kBytesPerPixel + 3) & ~uint64_t{3};
-    const uint64_t pixelOffset = storage::LoadU32(data + kBmpPixelOffsetField);
+    const uint64_t stride = formats::BmpPaddedRowBytes(static_cast<uint64_t>(width), formats::kBmpBitCount);
+    const uint64_t pixelOffset = header.pixelOffset;
     // The last row needs only its pixels, not its padding.
     const uint64_t needed = stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width) * kBytesPerPixel;
-    if (!storage::FitsIn(pixelOffset, needed, size)) return std::nullopt;
+    if (!formats::FitsIn(pixelOffset, needed, size)) return std::nullopt;
     std::vector<uint8_t> rows(static_cast<size_t>(width * height) * kBytesPerPixel);
     const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
     for (int64_t y = 0; y < height; ++y) {
@@ -64,7 +53,7 @@ std::optional<std::vector<uint8_t>> ConvertBmpToPc1(const uint8_t* data, size_t 
                     data + pixelOffset + static_cast<uint64_t>(stored) * stride, rowBytes);
     }
     return EncodePc1(static_cast<int32_t>(width), static_cast<int32_t>(height), rows.data(), rowBytes,
-                     kPc1CreatorFromBmp);
+                     formats::kPc1CreatorFromBmp);
 }
 
 }  // namespace display

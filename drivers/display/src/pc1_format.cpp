@@ -3,25 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 
 namespace display {
-
-bool ParsePc1(const uint8_t* data, size_t size, Pc1Picture* picture) {
-    if (data == nullptr || size < kPc1HeaderSize) return false;
-    if (std::memcmp(data + kPc1MagicField, kPc1Magic, sizeof kPc1Magic) != 0) return false;
-    if (storage::LoadU32(data + kPc1VersionField) > kPc1Version) return false;
-    const int32_t width = storage::LoadI32(data + kPc1WidthField);
-    const int32_t height = storage::LoadI32(data + kPc1HeightField);
-    if (width <= 0 || height <= 0) return false;
-    const uint64_t start = uint64_t{kPc1HeaderSize} + storage::LoadU32(data + kPc1ExtraOffsetField);
-    if (start > size) return false;
-    picture->width = width;
-    picture->height = height;
-    picture->runs = data + start;
-    picture->runBytes = std::min<uint64_t>(storage::LoadU32(data + kPc1RunBytesField), size - start);
-    return true;
-}
 
 void DecodePc1(const Pc1Picture& picture, const PixelView& view) {
     const size_t wordCount = picture.runBytes / 2;
@@ -29,25 +13,25 @@ void DecodePc1(const Pc1Picture& picture, const PixelView& view) {
     int64_t x = 0;
     int32_t y = 0;
     while (at < wordCount && y < view.height) {
-        const uint16_t word = storage::LoadU16(picture.runs + 2 * at++);
-        if (word == kPc1End) return;
-        const uint32_t count = word & kPc1CountMask;
+        const uint16_t word = formats::LoadU16(picture.runs + 2 * at++);
+        if (word == formats::kPc1End) return;
+        const uint32_t count = word & formats::kPc1CountMask;
         switch (word & 0xC000) {
-            case kPc1Transparent:
+            case formats::kPc1Transparent:
                 for (int64_t column = x; column < x + count && column < view.width; ++column)
                     view.Set(static_cast<int32_t>(column), y, 0);
                 x += count;
                 break;
-            case kPc1Literal: {
+            case formats::kPc1Literal: {
                 const size_t available = std::min<size_t>(count, wordCount - at);
                 for (size_t i = 0; i < available; ++i) {
-                    if (x < view.width) view.Set(static_cast<int32_t>(x), y, StoredToNative(storage::LoadU16(picture.runs + 2 * (at + i)), view.kind));
+                    if (x < view.width) view.Set(static_cast<int32_t>(x), y, StoredToNative(formats::LoadU16(picture.runs + 2 * (at + i)), view.kind));
                     ++x;
                 }
                 at += available;
                 break;
             }
-            case kPc1RowEnd:
+            case formats::kPc1RowEnd:
                 ++y;
                 x = 0;
                 break;
@@ -59,12 +43,12 @@ void DecodePc1(const Pc1Picture& picture, const PixelView& view) {
 
 std::vector<uint8_t> EncodePc1(int32_t width, int32_t height, const uint8_t* bgrRows, size_t rowStride,
                                uint32_t creator) {
-    std::vector<uint8_t> file(kPc1HeaderSize, 0);
-    std::memcpy(file.data() + kPc1MagicField, kPc1Magic, sizeof kPc1Magic);
-    storage::StoreI32(file.data() + kPc1WidthField, width);
-    storage::StoreI32(file.data() + kPc1HeightField, height);
-    storage::StoreU32(file.data() + kPc1CreatorField, creator);
-    storage::StoreU32(file.data() + kPc1VersionField, kPc1Version);
+    std::vector<uint8_t> file(formats::kPc1HeaderSize, 0);
+    std::memcpy(file.data() + formats::kPc1MagicField, formats::kPc1Magic, sizeof formats::kPc1Magic);
+    formats::StoreI32(file.data() + formats::kPc1WidthField, width);
+    formats::StoreI32(file.data() + formats::kPc1HeightField, height);
+    formats::StoreU32(file.data() + formats::kPc1CreatorField, creator);
+    formats::StoreU32(file.data() + formats::kPc1VersionField, formats::kPc1Version);
     const auto push = [&file](uint16_t word) {
         file.push_back(static_cast<uint8_t>(word));
         file.push_back(static_cast<uint8_t>(word >> 8));
@@ -77,11 +61,11 @@ std::vector<uint8_t> EncodePc1(int32_t width, int32_t height, const uint8_t* bgr
             const bool runIsBlack = black(x);
             // A count has 14 bits; wider runs are cut into several.
             int32_t n = 0;
-            while (x + n < width && black(x + n) == runIsBlack && n < kPc1CountMask) ++n;
+            while (x + n < width && black(x + n) == runIsBlack && n < formats::kPc1CountMask) ++n;
             if (runIsBlack) {
-                push(static_cast<uint16_t>(kPc1Transparent | n));
+                push(static_cast<uint16_t>(formats::kPc1Transparent | n));
             } else {
-                push(static_cast<uint16_t>(kPc1Literal | n));
+                push(static_cast<uint16_t>(formats::kPc1Literal | n));
                 for (int32_t i = 0; i < n; ++i) {
                     const uint8_t* p = row + 3 * (x + i);
                     push(static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3)));
@@ -89,10 +73,10 @@ std::vector<uint8_t> EncodePc1(int32_t width, int32_t height, const uint8_t* bgr
             }
             x += n;
         }
-        push(kPc1RowEnd);
+        push(formats::kPc1RowEnd);
     }
-    push(kPc1End);
-    storage::StoreU32(file.data() + kPc1RunBytesField, static_cast<uint32_t>(file.size() - kPc1HeaderSize));
+    push(formats::kPc1End);
+    formats::StoreU32(file.data() + formats::kPc1RunBytesField, static_cast<uint32_t>(file.size() - formats::kPc1HeaderSize));
     return file;
 }
 

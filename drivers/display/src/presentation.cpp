@@ -30,11 +30,18 @@ ScaledRect ScaleToWindow(int32_t bufferWidth, int32_t bufferHeight, int32_t wind
 bool OpenPresentation(Engine& engine) {
     SDL_Window* window = static_cast<SDL_Window*>(platform::NativeWindowOf(engine.window));
     if (window == nullptr) return false;
-    // Presentation never waits for the vertical retrace: the client paces its own frames.
     // Headless runs have no screen to accelerate; the software renderer also spares them loading
-    // a GL stack.
+    // a GL stack. Presentation waits for the vertical retrace unless the player turned VSync off;
+    // a renderer that cannot wait is taken without it (the frame cap still paces the frames).
     if (platform::IsHeadless()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* renderer = platform::IsHeadless() ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = nullptr;
+    if (!platform::IsHeadless()) {
+        if (engine.pacing.vsync)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (renderer == nullptr && engine.pacing.vsync)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return false;
     engine.presentation.renderer = renderer;

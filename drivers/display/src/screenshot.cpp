@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "art/png_file.h"
 #include "engine.h"
 #include "entries.h"
+#include "formats/png.h"
+#include "formats/qsa.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "viewer/qsa_format.h"
 
 namespace display {
 namespace {
@@ -33,7 +33,7 @@ bool WriteAll(std::FILE* file, const std::vector<uint8_t>& bytes) {
 
 // The PNG copy: the same pixels, fully opaque. A failure here costs only the copy.
 void WritePngCopy(const std::string& qsaPath, int32_t width, int32_t height, const std::vector<uint8_t>& bgr) {
-    art::RgbaImage image;
+    formats::RgbaImage image;
     image.width = static_cast<uint32_t>(width);
     image.height = static_cast<uint32_t>(height);
     image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -45,7 +45,7 @@ void WritePngCopy(const std::string& qsaPath, int32_t width, int32_t height, con
     }
     const std::string pngPath = qsaPath.substr(0, qsaPath.size() - (sizeof kQsaSuffix - 1)) + kPngSuffix;
     std::string ignored;
-    art::WritePng(pngPath, image, &ignored);
+    formats::WritePng(pngPath, image, &ignored);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void Screenshot() {
     const PixelView view = engine.backBuffer.View();
     if (!engine.started || view.Empty() || !IsDrawable(view.kind)) return;
     // The header keeps each side in 16 bits; a larger buffer could not be described truthfully.
-    if (view.width > viewer::kQsaMaximumHeaderSide || view.height > viewer::kQsaMaximumHeaderSide) return;
+    if (view.width > formats::kQsaMaximumHeaderSide || view.height > formats::kQsaMaximumHeaderSide) return;
 
     const int32_t last = ReadSetting(kScreenshotSection, kScreenshotCounterKey, 0);
     const int32_t number = last < INT32_MAX ? last + 1 : 1;
@@ -87,8 +87,8 @@ void Screenshot() {
     if (file == nullptr) return;
 
     const int32_t bitsPerPixel = static_cast<int32_t>(FormatOf(view.kind).bitCount);
-    const std::vector<uint8_t> header = viewer::QsaHeader(
-        view.width, view.height, viewer::ScreenshotDescription(number, view.width, view.height, bitsPerPixel));
+    const std::vector<uint8_t> header = formats::QsaHeader(
+        view.width, view.height, formats::ScreenshotDescription(number, view.width, view.height, bitsPerPixel));
     const std::vector<uint8_t> pixels = ScreenshotPixels(view);
     bool written = WriteAll(file, header) && WriteAll(file, pixels);
     written = std::fclose(file) == 0 && written;

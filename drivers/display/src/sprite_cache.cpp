@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "formats/sprite_record.h"
 #include "platform/paths.h"
 #include "sprite_cache.h"
 #include "storage/archive.h"
@@ -26,7 +27,6 @@ struct ReferenceBucket {
 };
 std::array<ReferenceBucket, kSpriteBucketCount> referenceBuckets;
 
-constexpr char kFrameReferencePrefix[] = "ANIM";
 
 template <typename Node, typename Bucket>
 void Append(Bucket& bucket, Node* node) {
@@ -156,7 +156,7 @@ SpriteBucket* SpriteBucketAt(size_t index) { return index < kSpriteBucketCount ?
 
 int32_t QueryFrameReference(int32_t first, int32_t second, const char* name, int32_t query, void* output) {
     if (name == nullptr) return 0;
-    const std::string key = kFrameReferencePrefix + std::string(name);
+    const std::string key = formats::kFrameReferencePrefix + std::string(name);
     ReferenceBucket& bucket = referenceBuckets[SpriteBucketIndex(key.c_str())];
     ReferenceNode* found = nullptr;
     for (ReferenceNode* node = bucket.head; node != nullptr; node = node->next) {

@@ -65,16 +65,13 @@ size_t SpriteCacheCount();
 SpriteBucket* SpriteBucketAt(size_t index);
 
 // Frame references (frame_reference_cache.cpp).
-inline constexpr size_t kFrameReferenceHeaderSize = 8;
-inline constexpr size_t kFrameReferenceStride = 32;
-inline constexpr size_t kFrameReferenceUsedBytes = 30;  // six int32 and three int16; two reserved
 
 struct FrameReferenceEntry {
     int32_t first = 0, second = 0;
     std::string key;  // "ANIM" + sprite name
     int32_t frameCount = 0;
     int32_t secondValue = 0;
-    std::vector<uint8_t> frames;  // kFrameReferenceStride bytes per frame, reserved bytes zero
+    std::vector<uint8_t> frames;  // formats::kAnimFrameSize bytes per frame, reserved bytes zero
     int32_t counter = kFrameReferenceCounter;
 };
 

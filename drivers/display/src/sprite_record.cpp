@@ -3,23 +3,15 @@
 #include <cstring>
 
 #include "drivers/display_driver.h"
+#include "formats/byte_fields.h"
+#include "formats/sprite_record.h"
 #include "sprite_cache.h"
-#include "storage/byte_fields.h"
 
 namespace display {
+
+using namespace formats;
+
 namespace {
-
-// Sprite record header.
-constexpr size_t kTableOffsetField = 0;   // 0 means right after the header
-constexpr size_t kSecondValueField = 4;
-constexpr size_t kNominalHeightField = 8;
-constexpr size_t kFrameCountField = 12;
-constexpr size_t kSpriteHeaderSize = 16;
-constexpr size_t kFrameTableEntrySize = 4;
-
-// Frame-reference header.
-constexpr size_t kReferenceCountField = 0;
-constexpr size_t kReferenceSecondField = 4;
 
 // Converts every literal pixel of every frame once. Frames may share a stream, so each word is
 // marked when converted and never converted twice.
@@ -29,7 +21,7 @@ void ConvertLiterals(SpriteEntry* entry, PixelKind kind) {
     const size_t end = entry->pixels.size();
     for (uint32_t start : entry->frameOffsets) {
         if (start == kMissingFrame) continue;
-        size_t at = static_cast<size_t>(start) + 4;  // past the bounds
+        size_t at = static_cast<size_t>(start) + kSpriteFrameBoundsWords;
         while (at < end) {
             const uint16_t word = entry->pixels[at++];
             if (word == 0) break;
@@ -49,28 +41,28 @@ void ConvertLiterals(SpriteEntry* entry, PixelKind kind) {
 
 bool ParseSpriteRecord(const uint8_t* data, size_t size, PixelKind kind, SpriteEntry* entry) {
     if (data == nullptr || size < kSpriteHeaderSize) return false;
-    uint32_t tableOffset = storage::LoadU32(data + kTableOffsetField);
-    if (tableOffset == 0) tableOffset = kSpriteHeaderSize;
-    const int32_t frameCount = storage::LoadI32(data + kFrameCountField);
+    uint32_t tableOffset = LoadU32(data + kSpriteTableOffsetField);
+    if (tableOffset == 0) tableOffset = kSpriteDefaultTableOffset;
+    const int32_t frameCount = LoadI32(data + kSpriteFrameCountField);
     if (frameCount < 0) return false;
-    const uint64_t tableBytes = static_cast<uint64_t>(frameCount) * kFrameTableEntrySize;
-    if (!storage::FitsIn(tableOffset, tableBytes, size)) return false;
+    const uint64_t tableBytes = static_cast<uint64_t>(frameCount) * kSpriteTableEntrySize;
+    if (!FitsIn(tableOffset, tableBytes, size)) return false;
     const size_t blockStart = tableOffset + static_cast<size_t>(tableBytes);
 
-    entry->secondValue = storage::LoadI32(data + kSecondValueField);
-    entry->nominalHeight = storage::LoadI32(data + kNominalHeightField);
+    entry->secondValue = LoadI32(data + kSpriteWidthField);
+    entry->nominalHeight = LoadI32(data + kSpriteHeightField);
     entry->frameCount = frameCount;
     const size_t blockWords = (size - blockStart) / 2;
     entry->pixels.resize(blockWords);
-    for (size_t i = 0; i < blockWords; ++i) entry->pixels[i] = storage::LoadU16(data + blockStart + 2 * i);
+    for (size_t i = 0; i < blockWords; ++i) entry->pixels[i] = LoadU16(data + blockStart + 2 * i);
 
     entry->frameOffsets.assign(static_cast<size_t>(frameCount), kMissingFrame);
     for (int32_t i = 0; i < frameCount; ++i) {
-        const uint32_t offset = storage::LoadU32(data + tableOffset + kFrameTableEntrySize * static_cast<size_t>(i));
+        const uint32_t offset = LoadU32(data + tableOffset + kSpriteTableEntrySize * static_cast<size_t>(i));
         // A frame must start inside the pixel block on a word, with room for its four bounds.
         if (offset < blockStart) continue;
         const size_t relative = offset - blockStart;
-        if (relative % 2 != 0 || relative / 2 + 4 > blockWords) continue;
+        if (relative % 2 != 0 || relative / 2 + kSpriteFrameBoundsWords > blockWords) continue;
         entry->frameOffsets[static_cast<size_t>(i)] = static_cast<uint32_t>(relative / 2);
     }
     ConvertLiterals(entry, kind);
@@ -84,19 +76,19 @@ size_t SpriteBucketIndex(const char* name) {
 }
 
 bool ParseFrameReferenceRecord(const uint8_t* data, size_t size, FrameReferenceEntry* entry) {
-    if (data == nullptr || size < kFrameReferenceHeaderSize) return false;
-    const int32_t stored = storage::LoadI32(data + kReferenceCountField);
-    entry->secondValue = storage::LoadI32(data + kReferenceSecondField);
+    if (data == nullptr || size < kAnimHeaderSize) return false;
+    const int32_t stored = LoadI32(data + kAnimFrameCountField);
+    entry->secondValue = LoadI32(data + kAnimSecondValueField);
     // A count beyond the frames present would hand the client values that are not there.
-    const size_t room = size - kFrameReferenceHeaderSize;
-    size_t present = room / kFrameReferenceStride;
-    if (room % kFrameReferenceStride >= kFrameReferenceUsedBytes) ++present;
+    const size_t room = size - kAnimHeaderSize;
+    size_t present = room / kAnimFrameSize;
+    if (room % kAnimFrameSize >= kAnimFrameUsedBytes) ++present;
     const size_t count = stored <= 0 ? 0 : std::min(static_cast<size_t>(stored), present);
     entry->frameCount = static_cast<int32_t>(count);
-    entry->frames.assign(count * kFrameReferenceStride, 0);
+    entry->frames.assign(count * kAnimFrameSize, 0);
     for (size_t i = 0; i < count; ++i) {
-        std::memcpy(entry->frames.data() + i * kFrameReferenceStride,
-                    data + kFrameReferenceHeaderSize + i * kFrameReferenceStride, kFrameReferenceUsedBytes);
+        std::memcpy(entry->frames.data() + i * kAnimFrameSize,
+                    data + kAnimHeaderSize + i * kAnimFrameSize, kAnimFrameUsedBytes);
     }
     return true;
 }
@@ -116,24 +108,24 @@ int32_t AnswerFrameQuery(const FrameReferenceEntry& entry, int32_t query, void* 
     if (query >= drivers::kFrameQueryValues && query < drivers::kFrameQueryFirstShort) {
         base = drivers::kFrameQueryValues, fieldOffset = 0, fieldSize = 24;
     } else if (query >= drivers::kFrameQueryFirstShort && query < drivers::kFrameQuerySecondShort) {
-        base = drivers::kFrameQueryFirstShort, fieldOffset = 24, fieldSize = 2;
+        base = drivers::kFrameQueryFirstShort, fieldOffset = kAnimFrameShortsField, fieldSize = 2;
     } else if (query >= drivers::kFrameQuerySecondShort && query < drivers::kFrameQueryThirdShort) {
-        base = drivers::kFrameQuerySecondShort, fieldOffset = 26, fieldSize = 2;
+        base = drivers::kFrameQuerySecondShort, fieldOffset = kAnimFrameShortsField + 2, fieldSize = 2;
     } else if (query >= drivers::kFrameQueryThirdShort) {
-        base = drivers::kFrameQueryThirdShort, fieldOffset = 28, fieldSize = 2;
+        base = drivers::kFrameQueryThirdShort, fieldOffset = kAnimFrameShortsField + 4, fieldSize = 2;
     } else {
         return 0;
     }
     const int32_t frame = query - base;
     if (frame >= entry.frameCount) return 0;
-    const uint8_t* at = entry.frames.data() + static_cast<size_t>(frame) * kFrameReferenceStride + fieldOffset;
+    const uint8_t* at = entry.frames.data() + static_cast<size_t>(frame) * kAnimFrameSize + fieldOffset;
     // Stored little-endian; handed over as the native values the client reads.
     if (fieldSize == 24) {
         int32_t values[6];
-        for (size_t i = 0; i < 6; ++i) values[i] = storage::LoadI32(at + 4 * i);
+        for (size_t i = 0; i < 6; ++i) values[i] = LoadI32(at + 4 * i);
         std::memcpy(output, values, sizeof values);
     } else {
-        const int16_t value = static_cast<int16_t>(storage::LoadU16(at));
+        const int16_t value = static_cast<int16_t>(LoadU16(at));
         std::memcpy(output, &value, sizeof value);
     }
     return 0;

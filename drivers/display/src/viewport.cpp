@@ -52,6 +52,8 @@ std::mt19937& TitleRandom() {
 
 }  // namespace
 
+uint32_t FramesPresented() { return TheEngine().pacing.framesPresented; }
+
 int32_t UpdateViewport() {
     Engine& engine = TheEngine();
     if (engine.started && TitleRandom()() % kTitleChangeChance == 0) {
@@ -70,8 +72,10 @@ int32_t UpdateViewport() {
         ImageMaintenanceStep(engine.memoryPressure);
         engine.lastMaintenance = now;
     }
-    if (engine.started) Present(engine);
+    // Minimised or hidden, nothing can be seen: no frame is presented at all.
+    if (engine.started && !PresentationSuspended(engine.pacing) && Present(engine)) ++engine.pacing.framesPresented;
     if (engine.powerSaving) platform::SleepFor(kPowerSavingSleepMs, true);
+    if (engine.started) PaceFrame(engine.pacing);
     // Only the maintenance steps read the flag, so asking the system once per image step (every
     // 50 ms) is as good as every frame, and keeps the file read out of the frame.
     if (elapsed > kImageMaintenanceMs) engine.memoryPressure = MemoryLoadPercent() > kMemoryPressurePercent;
@@ -133,7 +137,7 @@ void ApplyZoom(Engine& engine, float scale) {
     }
 }
 
-int32_t Eliminate(int32_t group, int32_t numberOrZoomBits) {
+int32_t ForgetImageOrSetZoom(int32_t group, int32_t numberOrZoomBits) {
     if (group == drivers::kZoomGroup) {
         ApplyZoom(TheEngine(), drivers::UnpackFloatBits(numberOrZoomBits));
     } else {

@@ -1,6 +1,8 @@
 // The game window's procedure: keeps the window origin, the typed characters and the input charset
-// for the client, and keeps a full-screen game from being moved or covered by the screen saver.
+// for the client, keeps a full-screen game from being moved or covered by the screen saver, switches
+// full screen on Alt+Enter and follows whether the window is minimised, hidden or in the background.
 #include "engine.h"
+#include "platform/keyboard.h"
 #include "unicode/wide_shim.h"
 
 namespace display {
@@ -8,6 +10,9 @@ namespace {
 
 // Windowed moves report the client origin as two signed 16-bit halves.
 int32_t LowHalf(intptr_t value) { return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF); }
+// Key messages: set when the key was already down (a repeat).
+constexpr uint32_t kPreviousStateBit = 1u << 30;
+
 int32_t HighHalf(intptr_t value) { return static_cast<int16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFF); }
 
 }  // namespace
@@ -42,6 +47,26 @@ intptr_t EngineWindowProcedure(platform::WindowHandle window, uint32_t message, 
             // The player closed the game window: the renderer goes with it, while its window still
             // exists. Frames the client still draws afterwards land in the back buffer only.
             if (window == engine.window) ClosePresentation(engine);
+            break;
+        case platform::kMsgSysKeyDown:
+            // Alt+Enter: desktop full screen and back, once per press (held, the key repeats).
+            if (wParam == platform::kVirtualKeyReturn && (static_cast<uint32_t>(lParam) & kPreviousStateBit) == 0 &&
+                window == engine.window) {
+                ToggleFullScreen(engine);
+                return 0;
+            }
+            break;
+        case platform::kMsgSize:
+            if (window == engine.window) engine.pacing.minimised = wParam == platform::kSizeMinimized;
+            break;
+        case platform::kMsgShowWindow:
+            if (window == engine.window) engine.pacing.hidden = wParam == 0;
+            break;
+        case platform::kMsgSetFocus:
+            if (window == engine.window) engine.pacing.focused = true;
+            break;
+        case platform::kMsgKillFocus:
+            if (window == engine.window) engine.pacing.focused = false;
             break;
         case platform::kMsgWindowMoving:
             if (FullScreen(engine)) return 1;

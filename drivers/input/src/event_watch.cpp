@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "input_state.h"
+#include "platform/codepage.h"
 #include "platform/keyboard.h"
 
 namespace input {
@@ -40,6 +41,18 @@ void OnKey(Driver& driver, const SDL_KeyboardEvent& key) {
     const platform::KeyboardKey* known = platform::KeyFromSdlScancode(key.keysym.scancode);
     if (known == nullptr) return;  // the game has no number for this key
     const bool down = key.type == SDL_KEYDOWN;
+    // Alt+Enter belongs to the game window itself (full screen and back); the game never hears
+    // that Enter, neither its press nor, later, its release.
+    const bool altOnly = (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & KMOD_CTRL) == 0;
+    bool& withheld = driver.keyboard.withheld[known->scanCode];
+    if (down && altOnly && (known->scanCode == kScanEnter || known->scanCode == kScanKeypadEnter)) {
+        withheld = true;
+        return;
+    }
+    if (!down && withheld) {
+        withheld = false;
+        return;
+    }
     NoteKey(driver.keyboard, known->scanCode, down);
     ScriptEvent event = Stamped(driver, down ? ScriptEventKind::KeyDown : ScriptEventKind::KeyUp);
     event.scanCode = known->scanCode;
@@ -81,7 +94,9 @@ void OnText(Driver& driver, const SDL_TextInputEvent& text) {
     ScriptEvent event = Stamped(driver, ScriptEventKind::Text);
     // Bounded by the event's own array, should a sender leave out the terminator.
     event.text.assign(std::begin(text.text), std::find(std::begin(text.text), std::end(text.text), '\0'));
-    if (!event.text.empty()) Record(driver, event);
+    if (event.text.empty()) return;
+    NoteKeyText(driver.keyboard, platform::Utf8ToUtf16(event.text));
+    Record(driver, event);
 }
 
 void OnWindow(Driver& driver, const SDL_WindowEvent& window) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "drivers/input_driver.h"
 #include "input_script.h"
@@ -34,6 +35,7 @@ inline constexpr uint32_t kMouseLossMilliseconds = 500;
 // Scan codes the driver itself needs.
 enum : uint8_t {
     kScanEnter = 28,
+    kScanKeypadEnter = 156,
     kScanLeftCtrl = 29,
     kScanLeftShift = 42,
     kScanRightShift = 54,
@@ -50,9 +52,20 @@ enum : uint8_t {
 
 using ScanStates = std::array<uint8_t, kScanCodeCount>;
 
+// The text a key press typed, as the desktop's layout, dead keys and compose delivered it with the
+// press (SDL text input). Enough for the one character the client asks for; more is only counted.
+struct TypedText {
+    char16_t first = 0;
+    uint8_t units = 0;  // UTF-16 units typed; 0: the press typed nothing
+    // The modifiers held at the press, so a quick Ctrl+A released before the poll is still one.
+    bool pressed = false;
+    bool shift = false, control = false, alt = false;
+};
+
 struct KeyEvent {
     uint8_t scanCode = 0;
     bool down = false;
+    TypedText text;
 };
 
 struct Keyboard {
@@ -64,6 +77,12 @@ struct Keyboard {
     bool overflowed = false;
     bool capsLock = false;  // toggles, followed from the key events
     bool numLock = false;
+    // Per key: the text of its press as last handed to the client, which _KeyScanToChar@4 answers
+    // from while the client handles that press.
+    std::array<TypedText, kScanCodeCount> pressText{};
+    // Enter presses taken by the display driver's Alt+Enter (full screen and back): the game hears
+    // neither their press nor their release.
+    std::array<bool, kScanCodeCount> withheld{};
 };
 
 enum class MouseEventKind : uint8_t { Button, Wheel };
@@ -139,6 +158,9 @@ ScreenRect CurrentScreenRect(const Driver& driver);
 
 // key_events.cpp
 void NoteKey(Keyboard& keyboard, uint8_t scanCode, bool down);
+// Text delivered right after a key press belongs to that press; other text (an input method's
+// commit, a paste) belongs to no key.
+void NoteKeyText(Keyboard& keyboard, std::u16string_view text);
 void ForgetKeys(Keyboard& keyboard);
 int32_t PollKeyboard(Driver& driver, drivers::KeyHandler keyDown, drivers::KeyHandler keyUp);
 int32_t KeyIsDown(const Driver& driver, int32_t scanCode);

@@ -1,5 +1,7 @@
 // The keyboard: key events gathered between polls, handed to the client's handlers in order at
 // each poll, and the key state as of that poll.
+#include <algorithm>
+
 #include "input_state.h"
 
 namespace input {
@@ -17,7 +19,23 @@ void NoteKey(Keyboard& keyboard, uint8_t scanCode, bool down) {
         keyboard.overflowed = true;
         return;
     }
-    keyboard.buffer[keyboard.buffered++] = KeyEvent{scanCode, down};
+    KeyEvent event{scanCode, down};
+    if (down) {
+        const auto held = [&](uint8_t a, uint8_t b) { return ((keyboard.live[a] | keyboard.live[b]) & kDownBit) != 0; };
+        event.text.pressed = true;
+        event.text.shift = held(kScanLeftShift, kScanRightShift);
+        event.text.control = held(kScanLeftCtrl, kScanRightCtrl);
+        event.text.alt = held(kScanLeftAlt, kScanRightAlt);
+    }
+    keyboard.buffer[keyboard.buffered++] = event;
+}
+
+void NoteKeyText(Keyboard& keyboard, std::u16string_view text) {
+    if (text.empty() || keyboard.buffered == 0) return;
+    KeyEvent& last = keyboard.buffer[keyboard.buffered - 1];
+    if (!last.down || last.text.units != 0) return;
+    last.text.first = text.front();
+    last.text.units = static_cast<uint8_t>(std::min<size_t>(text.size(), 2));
 }
 
 void ForgetKeys(Keyboard& keyboard) {
@@ -25,6 +43,8 @@ void ForgetKeys(Keyboard& keyboard) {
     keyboard.polled.fill(0);
     keyboard.buffered = 0;
     keyboard.overflowed = false;
+    keyboard.pressText.fill(TypedText{});
+    keyboard.withheld.fill(false);
 }
 
 int32_t PollKeyboard(Driver& driver, drivers::KeyHandler keyDown, drivers::KeyHandler keyUp) {
@@ -46,6 +66,7 @@ int32_t PollKeyboard(Driver& driver, drivers::KeyHandler keyDown, drivers::KeyHa
     for (size_t i = 0; i < count; ++i) {
         const KeyEvent& event = events[i];
         keyboard.reported[event.scanCode] = event.down ? kDownBit : 0;
+        keyboard.pressText[event.scanCode] = event.down ? event.text : TypedText{};
         if (event.down) {
             keyDown(event.scanCode);
         } else {
@@ -57,6 +78,7 @@ int32_t PollKeyboard(Driver& driver, drivers::KeyHandler keyDown, drivers::KeyHa
     for (int scan = 0; scan < kScanCodeCount; ++scan) {
         if ((keyboard.reported[scan] & kDownBit) != 0 && (keyboard.polled[scan] & kDownBit) == 0) {
             keyboard.reported[scan] = 0;
+            keyboard.pressText[scan] = TypedText{};
             keyUp(scan);
         }
     }

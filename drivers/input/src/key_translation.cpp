@@ -1,8 +1,9 @@
-// The character a key gives: the layout's own character for the key from SDL's key map, changed by
-// the Shift, Caps Lock, Num Lock and Ctrl states the driver follows from the key events.
+// The character a key gives. Printable keys give the text the desktop delivered with their press
+// (SDL text input): the player's own layout with its Shift and AltGr levels, dead keys and compose
+// sequences, so an AZERTY or QWERTZ player types what the keycaps show. Keys that type no text
+// (Enter, Tab, Backspace, Escape, Ctrl combinations) and the keypad keep their fixed characters,
+// from the Ctrl and Num Lock states the driver follows from the key events.
 #include <SDL.h>
-
-#include <cstring>
 
 #include "input_state.h"
 #include "platform/keyboard.h"
@@ -15,11 +16,6 @@ constexpr int32_t kCharLineFeed = 10;
 constexpr int32_t kCharReturn = 13;
 constexpr int32_t kCharEscape = 27;
 constexpr int32_t kCharDelete = 127;
-
-// SDL's key map gives the unshifted character only; for the keys outside the letters the shifted
-// character is that of the common (US) pairing.
-constexpr char kUnshifted[] = "`1234567890-=[]\\;',./";
-constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
 
 bool Held(const Keyboard& keyboard, uint8_t a, uint8_t b) {
     return ((keyboard.live[a] | keyboard.live[b]) & kDownBit) != 0;
@@ -47,11 +43,6 @@ bool KeypadCharacter(int sdlScancode, bool numbers, int32_t* character) {
     return false;
 }
 
-bool IsLowerLetter(int32_t c) {
-    // ASCII and the Latin-1 letters, whose capitals lie 0x20 lower (not the division sign).
-    return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-}
-
 int32_t WithControl(int32_t c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     switch (c) {
@@ -71,28 +62,37 @@ int32_t TranslateKey(const Keyboard& keyboard, int32_t scanCode) {
     if (scanCode < 0 || scanCode >= kScanCodeCount) return kNoCharacter;
     const platform::KeyboardKey* key = platform::KeyFromScanCode(static_cast<uint8_t>(scanCode));
     if (key == nullptr) return kNoCharacter;
-    const bool shift = Held(keyboard, kScanLeftShift, kScanRightShift);
-    const bool control = Held(keyboard, kScanLeftCtrl, kScanRightCtrl);
-    const bool alt = Held(keyboard, kScanLeftAlt, kScanRightAlt);
-    // Ctrl with Alt picks a layout's third level, which SDL's key map does not know.
-    if (control && alt) return kNoCharacter;
+    // The modifiers of the press being handled; asked outside a press, those held now.
+    const TypedText& text = keyboard.pressText[scanCode];
+    const bool shift = text.pressed ? text.shift : Held(keyboard, kScanLeftShift, kScanRightShift);
+    const bool control = text.pressed ? text.control : Held(keyboard, kScanLeftCtrl, kScanRightCtrl);
+    const bool alt = text.pressed ? text.alt : Held(keyboard, kScanLeftAlt, kScanRightAlt);
 
     int32_t character = kNoCharacter;
     if (KeypadCharacter(key->sdlScancode, keyboard.numLock && !shift, &character)) return control ? kNoCharacter : character;
 
+    // What the press typed, AltGr levels (Ctrl with Alt on some desktops) included.
+    const bool oneCharacter = text.units == 1 && text.first >= 0x20 && text.first != kCharDelete &&
+                              (text.first < 0xD800 || text.first > 0xDFFF);  // not a lone surrogate half
+    if (oneCharacter) return text.first;
+    if (control && alt) return kNoCharacter;
+
+    // Which key this is on the player's layout decides only for the keys that type no text.
     const SDL_Keycode code = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(key->sdlScancode));
-    // Keys without a character (and dead keys, which SDL maps as such) give none; a character that
-    // needs two UTF-16 units is not one character.
-    if (code <= 0 || (code & SDLK_SCANCODE_MASK) != 0 || code > 0xFFFF) return kNoCharacter;
-    if (code == SDLK_DELETE) return kNoCharacter;
-    character = code;
-    if (control) return WithControl(character);
-    if (IsLowerLetter(character)) return shift != keyboard.capsLock ? character - 0x20 : character;
-    if (shift && character < 0x80) {
-        if (const char* at = std::strchr(kUnshifted, static_cast<char>(character)); at != nullptr && *at != '\0')
-            return static_cast<unsigned char>(kShifted[at - kUnshifted]);
+    if (control) {
+        if (code <= 0 || (code & SDLK_SCANCODE_MASK) != 0 || code > 0x7F) return kNoCharacter;
+        return WithControl(code);
     }
-    return character;
+    switch (code) {
+        case SDLK_RETURN: return kCharReturn;
+        case SDLK_TAB: return '\t';
+        case SDLK_BACKSPACE: return '\b';
+        case SDLK_ESCAPE: return kCharEscape;
+        default: break;
+    }
+    // A dead key, a key of a compose sequence, or a press that brought more than one character
+    // gives none: the character the player meant comes with the press that completes it.
+    return kNoCharacter;
 }
 
 }  // namespace input

@@ -85,12 +85,13 @@ enum : uint32_t {
     kMsgCreate = 0x0001,
     kMsgDestroy = 0x0002,
     kMsgMove = 0x0003,              // lParam: client origin x (low 16 bits), y (high 16 bits)
-    kMsgSize = 0x0005,              // lParam: client width (low), height (high)
+    kMsgSize = 0x0005,              // wParam: kSizeRestored or kSizeMinimized; lParam: client width (low), height (high)
     kMsgActivate = 0x0006,
     kMsgSetFocus = 0x0007,
     kMsgKillFocus = 0x0008,
     kMsgPaint = 0x000F,
     kMsgClose = 0x0010,
+    kMsgShowWindow = 0x0018,        // wParam: 1 shown, 0 hidden
     kMsgQuit = 0x0012,              // wParam: exit code; never dispatched, GetMessage* returns 0
     kMsgActivateApp = 0x001C,
     kMsgInputLanguageChangeRequest = 0x0050,  // lParam: input locale (language id in the low 16 bits)
@@ -116,6 +117,12 @@ enum : uint32_t {
     kMsgUser = 0x0400,
 };
 
+// wParam of kMsgSize.
+enum : uintptr_t {
+    kSizeRestored = 0,
+    kSizeMinimized = 1,
+};
+
 enum : uintptr_t {
     kSysCommandScreenSave = 0xF140,
     kSysCommandMonitorPower = 0xF170,
@@ -126,6 +133,7 @@ enum : uint32_t {
     kStylePopup = 0x80000000u,
     kStyleVisible = 0x10000000u,
     kStyleCaption = 0x00C00000u,
+    kStyleThickFrame = 0x00040000u,  // the player can resize the window
 };
 enum : uint32_t {
     kExStyleTopmost = 0x00000008u,  // full screen (desktop full screen) for a real window
@@ -231,6 +239,13 @@ bool RequestInputLanguage(uint16_t languageId);
 
 // The window that receives keyboard input (the last real window focused), or nullptr.
 WindowHandle FocusWindow();
+
+// Switches a real window to desktop full screen (and kExStyleTopmost) or back to a window of the
+// size it had before. Returns false for a hidden window or when the desktop refuses.
+bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
+bool IsWindowFullScreen(WindowHandle window);
+// Resizes a real window's client area (not while it is full screen).
+bool SetClientSize(WindowHandle window, int32_t width, int32_t height);
 
 // Screen-saver suppression while a full-screen window is up.
 void AllowScreenSaver(bool allow);

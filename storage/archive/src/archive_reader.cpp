@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "archive_layout.h"
+#include "formats/byte_fields.h"
 #include "platform/paths.h"
 #include "storage/archive.h"
-#include "storage/byte_fields.h"
 
 namespace {
 
@@ -101,17 +101,17 @@ void LoadIndex(Reader& reader) {
         if (size >= 0) reader.fileSize = static_cast<uint64_t>(size);
     }
     if (reader.fileSize >= kHeaderSize && ReadAt(reader.file, 0, header, kHeaderSize) &&
-        storage::LoadU32(header + kVersionField) <= kHighestReadableVersion) {
-        const uint64_t indexOffset = storage::LoadU32(header + kIndexOffsetField);
-        const uint64_t count = storage::LoadU32(header + kIndexSizeField) / kIndexEntrySize;
+        formats::LoadU32(header + kVersionField) <= kHighestReadableVersion) {
+        const uint64_t indexOffset = formats::LoadU32(header + kIndexOffsetField);
+        const uint64_t count = formats::LoadU32(header + kIndexSizeField) / kIndexEntrySize;
         // An index that claims more than the file holds is a damaged archive, not a short one.
-        if (storage::FitsIn(indexOffset, count * kIndexEntrySize, reader.fileSize)) {
+        if (formats::FitsIn(indexOffset, count * kIndexEntrySize, reader.fileSize)) {
             std::vector<uint8_t> raw(count * kIndexEntrySize);
             if (raw.empty() || ReadAt(reader.file, indexOffset, raw.data(), raw.size())) {
                 reader.entries.resize(count);
                 for (size_t i = 0; i < count; ++i) {
                     const uint8_t* at = raw.data() + i * kIndexEntrySize;
-                    reader.entries[i] = {storage::LoadU32(at + kEntryHashField), storage::LoadU32(at + kEntryOffsetField)};
+                    reader.entries[i] = {formats::LoadU32(at + kEntryHashField), formats::LoadU32(at + kEntryOffsetField)};
                 }
                 usable = true;
             }
@@ -203,9 +203,9 @@ extern "C" ArchiveLocation QALocate(void* handle, const char* key) {
         if (length > UINT32_MAX || !EnsureRecordBuffer(length)) continue;
         if (!ReadAt(reader->file, start, state.recordBuffer, length)) continue;
         if (!qarchive::KeyNameMatches(state.recordBuffer, key)) continue;
-        const uint32_t dataOffset = storage::LoadU32(state.recordBuffer + kDataOffsetField);
-        const uint32_t dataSize = storage::LoadU32(state.recordBuffer + kDataSizeField);
-        if (!storage::FitsIn(dataOffset, dataSize, length)) continue;
+        const uint32_t dataOffset = formats::LoadU32(state.recordBuffer + kDataOffsetField);
+        const uint32_t dataSize = formats::LoadU32(state.recordBuffer + kDataSizeField);
+        if (!formats::FitsIn(dataOffset, dataSize, length)) continue;
         found.dataSize = dataSize;
         found.data = state.recordBuffer + dataOffset;
         found.capacity = static_cast<uint32_t>(state.recordCapacity);
@@ -227,7 +227,7 @@ extern "C" void QAGetReadKeyName(void* handle, uint32_t index, char* name) {
     if (reader == nullptr || reader->file == nullptr || index >= reader->entries.size()) return;
     uint8_t header[kRecordHeaderSize];
     const uint64_t offset = reader->entries[index].offset;
-    if (!storage::FitsIn(offset, kRecordHeaderSize, reader->fileSize) ||
+    if (!formats::FitsIn(offset, kRecordHeaderSize, reader->fileSize) ||
         !ReadAt(reader->file, offset, header, kRecordHeaderSize))
         return;
     // The caller's buffer holds 24 bytes, so a name that fills its field loses its last letter

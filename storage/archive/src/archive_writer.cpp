@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive_layout.h"
+#include "formats/byte_fields.h"
 #include "platform/paths.h"
 #include "storage/archive.h"
-#include "storage/byte_fields.h"
 
 namespace {
 
@@ -83,17 +83,17 @@ extern "C" void QACloseWrite(void* handle) {
     }
 
     uint8_t header[kHeaderSize] = {};
-    storage::StoreU32(header + kVersionField, kWrittenVersion);
-    storage::StoreU32(header + kIndexOffsetField, kHeaderSize);
-    storage::StoreU32(header + kIndexSizeField, static_cast<uint32_t>(count * kIndexEntrySize));
-    storage::StoreU32(header + kReservedField, 0);
+    formats::StoreU32(header + kVersionField, kWrittenVersion);
+    formats::StoreU32(header + kIndexOffsetField, kHeaderSize);
+    formats::StoreU32(header + kIndexSizeField, static_cast<uint32_t>(count * kIndexEntrySize));
+    formats::StoreU32(header + kReservedField, 0);
     WriteAll(file, header, kHeaderSize);
 
     std::vector<uint8_t> index(count * kIndexEntrySize);
     uint64_t offset = kHeaderSize + index.size();
     for (size_t i = 0; i < count; ++i) {
-        storage::StoreU32(index.data() + i * kIndexEntrySize + kEntryHashField, records[i].hash);
-        storage::StoreU32(index.data() + i * kIndexEntrySize + kEntryOffsetField, static_cast<uint32_t>(offset));
+        formats::StoreU32(index.data() + i * kIndexEntrySize + kEntryHashField, records[i].hash);
+        formats::StoreU32(index.data() + i * kIndexEntrySize + kEntryOffsetField, static_cast<uint32_t>(offset));
         offset += kRecordHeaderSize + records[i].data.size();
     }
     WriteAll(file, index.data(), index.size());
@@ -101,8 +101,8 @@ extern "C" void QACloseWrite(void* handle) {
     for (size_t i = 0; i < count; ++i) {
         uint8_t recordHeader[kRecordHeaderSize] = {};
         std::memcpy(recordHeader, records[i].name.data(), kKeyFieldSize);
-        storage::StoreU32(recordHeader + kDataOffsetField, kRecordHeaderSize);
-        storage::StoreU32(recordHeader + kDataSizeField, static_cast<uint32_t>(records[i].data.size()));
+        formats::StoreU32(recordHeader + kDataOffsetField, kRecordHeaderSize);
+        formats::StoreU32(recordHeader + kDataSizeField, static_cast<uint32_t>(records[i].data.size()));
         WriteAll(file, recordHeader, kRecordHeaderSize);
         WriteAll(file, records[i].data.data(), records[i].data.size());
     }

@@ -6,23 +6,16 @@
 #include <optional>
 #include <vector>
 
+#include "formats/bmp.h"
+#include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
-#include "storage/byte_fields.h"
 #include "storage/pc2.h"
-#include "storage/whole_file.h"
 
 namespace {
 
-// The file header and the information header that follows it.
-constexpr size_t kPixelOffsetField = 10;
-constexpr size_t kInfoSizeField = 14;
-constexpr size_t kWidthField = 18;
-constexpr size_t kHeightField = 22;
-constexpr size_t kBitsPerPixelField = 28;
-constexpr size_t kCompressionField = 30;
-constexpr size_t kHeadersSize = 54;
-constexpr uint32_t kInfoHeaderSize = 40;  // smaller (older) headers lay the fields out otherwise
-constexpr uint32_t kUncompressed = 0;
+// Smaller (older) information headers lay the fields out otherwise.
+constexpr uint32_t kInfoHeaderSize = formats::kBmpInfoHeaderSize;
 
 // A dim red or blue must not become the transparent pixel 0, so values 1-7, which the 5-bit field
 // would drop, are raised to the smallest value it keeps.
@@ -43,24 +36,24 @@ LoaderState& State() {
 extern "C" LoadedBitmap QALoadBMP(const char* path) {
     const LoadedBitmap nothing{0, 0, nullptr};
     if (path == nullptr) return nothing;
-    const std::optional<std::vector<uint8_t>> file = storage::ReadWholeFile(platform::NativePath(path));
-    if (!file || file->size() < kHeadersSize) return nothing;
+    const std::optional<std::vector<uint8_t>> file = formats::ReadWholeFile(platform::NativePath(path));
+    formats::BmpHeader header;
+    if (!file || file->size() < formats::kBmpPixelOffset || !formats::ReadBmpHeader(*file, &header)) return nothing;
     const uint8_t* bytes = file->data();
-    const uint32_t pixelOffset = storage::LoadU32(bytes + kPixelOffsetField);
-    const int32_t storedWidth = storage::LoadI32(bytes + kWidthField);
-    const int32_t storedHeight = storage::LoadI32(bytes + kHeightField);
-    const uint32_t bits = storage::LoadU16(bytes + kBitsPerPixelField);
-    if (storage::LoadU32(bytes + kInfoSizeField) < kInfoHeaderSize ||
-        storage::LoadU32(bytes + kCompressionField) != kUncompressed || (bits != 8 && bits != 24) ||
-        storedWidth <= 0 || storedHeight == 0 || storedHeight == INT32_MIN)
+    const uint32_t pixelOffset = header.pixelOffset;
+    const int32_t storedWidth = header.width;
+    const int32_t storedHeight = header.storedHeight;
+    const uint32_t bits = header.bitCount;
+    if (header.infoSize < kInfoHeaderSize || header.compression != formats::kBmpNoCompression ||
+        (bits != 8 && bits != 24) || storedWidth <= 0 || storedHeight == 0 || storedHeight == INT32_MIN)
         return nothing;
 
     // A negative height marks rows stored from the top.
     const bool bottomUp = storedHeight > 0;
     const uint64_t width = static_cast<uint64_t>(storedWidth);
     const uint64_t height = static_cast<uint64_t>(bottomUp ? storedHeight : -static_cast<int64_t>(storedHeight));
-    const uint64_t stride = (width * bits + 31) / 32 * 4;
-    if (!storage::FitsIn(pixelOffset, stride * height, file->size())) return nothing;
+    const uint64_t stride = formats::BmpPaddedRowBytes(width, bits);
+    if (!formats::FitsIn(pixelOffset, stride * height, file->size())) return nothing;
 
     auto* pixels = static_cast<uint16_t*>(std::malloc(width * height * sizeof(uint16_t)));
     if (pixels == nullptr) return nothing;

@@ -1,5 +1,5 @@
-// Stored files: a 32-byte header (compressed size, raw size, width, height, 16 caller bytes)
-// followed by the RLE8 data.
+// Stored files: the 32-byte header of formats/pic.h (compressed size, raw size, width, height, 16
+// caller bytes) followed by the RLE8 data.
 //
 // Nothing in a stored file is trusted: a header that claims more data than the file holds, or data
 // that does not expand to exactly the raw size, makes the file unopenable instead of handing the
@@ -11,20 +11,17 @@
 #include <optional>
 #include <vector>
 
+#include "formats/byte_fields.h"
+#include "formats/pic.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
-#include "storage/byte_fields.h"
 #include "storage/cfs.h"
-#include "storage/whole_file.h"
 
 namespace {
 
-constexpr size_t kHeaderSize = CFS_HEADER_SIZE;
-constexpr size_t kCompressedSizeField = 0;
-constexpr size_t kRawSizeField = 4;
-constexpr size_t kWidthField = 8;
-constexpr size_t kHeightField = 12;
-constexpr size_t kReservedField = 16;
-constexpr size_t kReservedSize = 16;
+constexpr size_t kHeaderSize = formats::kPicHeaderSize;
+static_assert(kHeaderSize == CFS_HEADER_SIZE);
+static_assert(sizeof(StoreRecord::reserved) == formats::kPicReservedSize);
 // One RLE8 run packet (two bytes) expands to at most 127 bytes; a raw size beyond that ratio is a
 // lie, refused before it costs an allocation.
 constexpr int64_t kMaxExpansionPerByte = 64;
@@ -32,20 +29,22 @@ constexpr size_t kMinimumWorkBuffer = 256;
 
 void ClearRecord(StoreRecord* record) { std::memset(record, 0, sizeof *record); }
 
-void HeaderToRecord(const uint8_t* header, StoreRecord* record) {
-    record->compressedSize = storage::LoadI32(header + kCompressedSizeField);
-    record->rawSize = storage::LoadI32(header + kRawSizeField);
-    record->width = storage::LoadI32(header + kWidthField);
-    record->height = storage::LoadI32(header + kHeightField);
-    std::memcpy(record->reserved, header + kReservedField, kReservedSize);
+void HeaderToRecord(const formats::PicHeader& header, StoreRecord* record) {
+    record->compressedSize = header.compressedSize;
+    record->rawSize = header.rawSize;
+    record->width = header.width;
+    record->height = header.height;
+    std::memcpy(record->reserved, header.reserved, sizeof header.reserved);
 }
 
-void RecordToHeader(const StoreRecord* record, uint8_t* header) {
-    storage::StoreI32(header + kCompressedSizeField, record->compressedSize);
-    storage::StoreI32(header + kRawSizeField, record->rawSize);
-    storage::StoreI32(header + kWidthField, record->width);
-    storage::StoreI32(header + kHeightField, record->height);
-    std::memcpy(header + kReservedField, record->reserved, kReservedSize);
+void RecordToHeader(const StoreRecord* record, uint8_t* at) {
+    formats::PicHeader header;
+    header.compressedSize = record->compressedSize;
+    header.rawSize = record->rawSize;
+    header.width = record->width;
+    header.height = record->height;
+    std::memcpy(header.reserved, record->reserved, sizeof header.reserved);
+    formats::WritePicHeader(header, at);
 }
 
 }  // namespace
@@ -54,13 +53,14 @@ extern "C" int32_t CFSOpenFile(const char* path, StoreRecord* record) {
     if (record == nullptr) return 0;
     ClearRecord(record);
     if (path == nullptr) return 0;
-    const std::optional<std::vector<uint8_t>> file = storage::ReadWholeFile(platform::NativePath(path));
+    const std::optional<std::vector<uint8_t>> file = formats::ReadWholeFile(platform::NativePath(path));
     if (!file || file->size() < kHeaderSize) return 0;
     const uint8_t* bytes = file->data();
-    const int32_t compressedSize = storage::LoadI32(bytes + kCompressedSizeField);
-    const int32_t rawSize = storage::LoadI32(bytes + kRawSizeField);
+    const formats::PicHeader header = formats::ReadPicHeader(bytes);
+    const int32_t compressedSize = header.compressedSize;
+    const int32_t rawSize = header.rawSize;
     if (compressedSize < 0 || rawSize < 0 ||
-        !storage::FitsIn(kHeaderSize, static_cast<uint64_t>(compressedSize), file->size()) ||
+        !formats::FitsIn(kHeaderSize, static_cast<uint64_t>(compressedSize), file->size()) ||
         static_cast<int64_t>(rawSize) > static_cast<int64_t>(compressedSize) * kMaxExpansionPerByte)
         return 0;
 
@@ -74,7 +74,7 @@ extern "C" int32_t CFSOpenFile(const char* path, StoreRecord* record) {
         std::free(raw);
         return 0;
     }
-    HeaderToRecord(bytes, record);
+    HeaderToRecord(header, record);
     record->raw = raw;
     return 1;
 }
@@ -94,7 +94,7 @@ extern "C" void CFSSaveFile(const char* path, StoreRecord* record) {
     uint8_t header[kHeaderSize];
     RecordToHeader(record, header);
     // Written beside the target and renamed over it, so a failed save keeps the previous file.
-    storage::ReplaceFile(platform::NativePath(path),
+    formats::ReplaceFile(platform::NativePath(path),
                          {{header, kHeaderSize}, {compressed.data(), static_cast<size_t>(record->compressedSize)}});
 }
 

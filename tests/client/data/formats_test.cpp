@@ -8,8 +8,8 @@
 namespace {
 
 using namespace gamedata_test;
-using storage::StoreU16;
-using storage::StoreU32;
+using formats::StoreU16;
+using formats::StoreU32;
 
 void Put16(Bytes* file, size_t at, int value) { StoreU16(file->data() + at, static_cast<uint16_t>(value)); }
 void PutText(Bytes* file, size_t at, const std::string& text) { std::copy(text.begin(), text.end(), file->begin() + at); }

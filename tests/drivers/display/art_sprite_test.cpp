@@ -3,15 +3,15 @@
 #include <cstdlib>
 
 #include "art/pixels.h"
-#include "art/png_file.h"
 #include "display_test_support.h"
+#include "formats/png.h"
 
 namespace display_test {
 namespace {
 
 // A frame with transparent margins, an alpha edge, pure black and full colours.
-art::RgbaImage SourceFrame(uint32_t index, uint32_t width, uint32_t height) {
-    art::RgbaImage image{width, height, std::vector<uint8_t>(4 * width * height, 0)};
+formats::RgbaImage SourceFrame(uint32_t index, uint32_t width, uint32_t height) {
+    formats::RgbaImage image{width, height, std::vector<uint8_t>(4 * width * height, 0)};
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t* p = image.rgba.data() + 4 * (y * width + x);
@@ -31,11 +31,11 @@ TEST_F(ArtSpriteTest, FramesBuiltByQuorinArtDrawAsTheirPngSources) {
     const uint32_t width = 24, height = 32, frames = 3;
     const std::filesystem::path source = folder_.Path() / "walker";
     std::filesystem::create_directories(source);
-    std::vector<art::RgbaImage> images;
+    std::vector<formats::RgbaImage> images;
     for (uint32_t i = 0; i < frames; ++i) {
         images.push_back(SourceFrame(i, width, height));
         std::string error;
-        ASSERT_TRUE(art::WritePng((source / ("f" + std::to_string(i) + ".png")).string(), images.back(), &error)) << error;
+        ASSERT_TRUE(formats::WritePng((source / ("f" + std::to_string(i) + ".png")).string(), images.back(), &error)) << error;
     }
     std::filesystem::create_directories(folder_.Path() / "ARTDIR" / "0.PC2");
     const std::string command = std::string("\"") + std::getenv("QUORIN_GAME_DIR") + "/quorin-art\" sprite \"" +

@@ -16,17 +16,17 @@ namespace display_test {
 inline std::vector<uint8_t> LiteralPc1(int32_t width, int32_t height, const std::vector<uint16_t>& pixels) {
     std::vector<uint16_t> runs;
     for (int32_t row = 0; row < height; ++row) {
-        runs.push_back(static_cast<uint16_t>(display::kPc1Literal | width));
+        runs.push_back(static_cast<uint16_t>(formats::kPc1Literal | width));
         for (int32_t col = 0; col < width; ++col) runs.push_back(pixels[static_cast<size_t>(row * width + col)]);
-        runs.push_back(display::kPc1RowEnd);
+        runs.push_back(formats::kPc1RowEnd);
     }
-    runs.push_back(display::kPc1End);
-    std::vector<uint8_t> file(display::kPc1HeaderSize, 0);
-    std::memcpy(file.data(), display::kPc1Magic, sizeof display::kPc1Magic);
-    storage::StoreI32(file.data() + display::kPc1WidthField, width);
-    storage::StoreI32(file.data() + display::kPc1HeightField, height);
-    storage::StoreU32(file.data() + display::kPc1RunBytesField, static_cast<uint32_t>(runs.size() * 2));
-    storage::StoreU32(file.data() + display::kPc1VersionField, display::kPc1Version);
+    runs.push_back(formats::kPc1End);
+    std::vector<uint8_t> file(formats::kPc1HeaderSize, 0);
+    std::memcpy(file.data(), formats::kPc1Magic, sizeof formats::kPc1Magic);
+    formats::StoreI32(file.data() + formats::kPc1WidthField, width);
+    formats::StoreI32(file.data() + formats::kPc1HeightField, height);
+    formats::StoreU32(file.data() + formats::kPc1RunBytesField, static_cast<uint32_t>(runs.size() * 2));
+    formats::StoreU32(file.data() + formats::kPc1VersionField, formats::kPc1Version);
     for (uint16_t word : runs) {
         file.push_back(static_cast<uint8_t>(word));
         file.push_back(static_cast<uint8_t>(word >> 8));

@@ -12,8 +12,8 @@
 
 #include "engine.h"
 #include "entries.h"
+#include "formats/byte_fields.h"
 #include "storage/archive.h"
-#include "storage/byte_fields.h"
 #include "storage/pc2.h"
 #include "temp_folder.h"
 
@@ -40,12 +40,12 @@ inline std::vector<uint8_t> SpriteRecord(const std::vector<Frame>& frames, int32
     for (const Frame& frame : frames) streams.push_back(EncodeFrame(frame));
     const size_t tableEnd = 16 + 4 * frames.size();
     std::vector<uint8_t> record(tableEnd, 0);
-    storage::StoreU32(record.data() + 0, 16);
-    storage::StoreI32(record.data() + 4, secondValue);
-    storage::StoreI32(record.data() + 8, nominalHeight);
-    storage::StoreU32(record.data() + 12, static_cast<uint32_t>(frames.size()));
+    formats::StoreU32(record.data() + 0, 16);
+    formats::StoreI32(record.data() + 4, secondValue);
+    formats::StoreI32(record.data() + 8, nominalHeight);
+    formats::StoreU32(record.data() + 12, static_cast<uint32_t>(frames.size()));
     for (size_t i = 0; i < streams.size(); ++i) {
-        storage::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(record.size()));
+        formats::StoreU32(record.data() + 16 + 4 * i, static_cast<uint32_t>(record.size()));
         for (uint16_t word : streams[i]) {
             record.push_back(static_cast<uint8_t>(word));
             record.push_back(static_cast<uint8_t>(word >> 8));

@@ -6,11 +6,11 @@
 
 #include "display_test_support.h"
 #include "drivers/export_binding.h"
+#include "formats/whole_file.h"
 #include "image_cache.h"
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "sprite_cache.h"
-#include "storage/whole_file.h"
 
 namespace display_test {
 namespace {
@@ -187,7 +187,7 @@ TEST_F(EngineTest, ZoomEnlargesTheCentreOfTheMapArea) {
                  {0.5f, 0.5f, true}};
     for (const auto& c : cases) {
         paint();
-        EXPECT_EQ(display::Eliminate(drivers::kZoomGroup, drivers::PackFloatBits(c.scale)), 0);
+        EXPECT_EQ(display::ForgetImageOrSetZoom(drivers::kZoomGroup, drivers::PackFloatBits(c.scale)), 0);
         EXPECT_EQ(TheEngine().zoom, c.stored) << c.scale;
         if (!c.changes) {
             for (int32_t y = 0; y < 480; y += 7)
@@ -203,14 +203,14 @@ TEST_F(EngineTest, ZoomEnlargesTheCentreOfTheMapArea) {
     for (int32_t x = 0; x < 640; ++x) ASSERT_EQ(view.Get(x, 346), Pattern(x, 346));
 
     paint();
-    display::Eliminate(drivers::kZoomGroup, drivers::PackFloatBits(std::numeric_limits<float>::quiet_NaN()));
+    display::ForgetImageOrSetZoom(drivers::kZoomGroup, drivers::PackFloatBits(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_EQ(view.Get(0, 0), Pattern(0, 0));
 }
 
 TEST_F(EngineTest, ZoomOnABackBufferSmallerThanTheViewChangesNothing) {
     Start(64, 48);
     FillBackBuffer(0x1234);
-    display::Eliminate(drivers::kZoomGroup, drivers::PackFloatBits(0.5f));
+    display::ForgetImageOrSetZoom(drivers::kZoomGroup, drivers::PackFloatBits(0.5f));
     for (uint32_t value : Pixels()) ASSERT_EQ(value, 0x1234u);
 }
 
@@ -319,7 +319,7 @@ TEST(StartFailure, NoVideoSystemShowsTheRuntimeMessageAndReturnsNull) {
     const std::string command = "QUORIN_DISPLAY_NO_VIDEO_CHILD=1 SDL_VIDEODRIVER=no-such-driver \"" + self +
                                 "\" --gtest_filter=StartFailure.* > \"" + log + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const auto said = storage::ReadWholeFile(log);
+    const auto said = formats::ReadWholeFile(log);
     ASSERT_TRUE(said.has_value());
     const std::string text(said->begin(), said->end());
     EXPECT_NE(text.find("Quorin requires DirectX 7.0."), std::string::npos) << text;

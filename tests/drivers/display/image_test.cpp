@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "display_test_support.h"
+#include "formats/whole_file.h"
 #include "image_cache.h"
 #include "pc1_format.h"
 #include "platform/clock.h"
 #include "storage/cfs.h"
-#include "storage/whole_file.h"
 
 namespace display_test {
 namespace {
@@ -34,12 +34,12 @@ std::filesystem::path ArtPath(int32_t group, int32_t number, const char* extensi
 // PC1 file from run words, with the header fields the tests vary.
 std::vector<uint8_t> Pc1File(int32_t width, int32_t height, const std::vector<uint16_t>& runs, uint32_t version = 1,
                              uint32_t runBytes = UINT32_MAX) {
-    std::vector<uint8_t> file(display::kPc1HeaderSize, 0);
+    std::vector<uint8_t> file(formats::kPc1HeaderSize, 0);
     std::memcpy(file.data(), "PC1f", 4);
-    storage::StoreI32(file.data() + 4, width);
-    storage::StoreI32(file.data() + 8, height);
-    storage::StoreU32(file.data() + 16, runBytes == UINT32_MAX ? static_cast<uint32_t>(runs.size() * 2) : runBytes);
-    storage::StoreU32(file.data() + 20, version);
+    formats::StoreI32(file.data() + 4, width);
+    formats::StoreI32(file.data() + 8, height);
+    formats::StoreU32(file.data() + 16, runBytes == UINT32_MAX ? static_cast<uint32_t>(runs.size() * 2) : runBytes);
+    formats::StoreU32(file.data() + 20, version);
     for (uint16_t word : runs) {
         file.push_back(static_cast<uint8_t>(word));
         file.push_back(static_cast<uint8_t>(word >> 8));
@@ -107,15 +107,15 @@ TEST_F(ImageTest, PicPicturesAreConvertedToPc1OnceAndThenReadAsPc1) {
     ASSERT_EQ(display::Ensure(4, 20), 1);  // converted in the same call
     ExpectPictureSurface(*ImageAt(4, 20));
 
-    const auto pc1 = storage::ReadWholeFile(ArtPath(4, 20, "PC1").string());
+    const auto pc1 = formats::ReadWholeFile(ArtPath(4, 20, "PC1").string());
     ASSERT_TRUE(pc1.has_value());
     std::vector<uint8_t> expected = Pc1File(3, 2, kPictureRuns);
-    storage::StoreU32(expected.data() + 12, display::kPc1CreatorFromPic);
+    formats::StoreU32(expected.data() + 12, formats::kPc1CreatorFromPic);
     EXPECT_EQ(*pc1, expected);
 
     // From now on the PC1 file is what loads.
     std::filesystem::remove(ArtPath(4, 20, "PIC"));
-    display::Eliminate(4, 20);
+    display::ForgetImageOrSetZoom(4, 20);
     ASSERT_EQ(EnsureSettled(4, 20), 1);
     ExpectPictureSurface(*ImageAt(4, 20));
 }
@@ -125,19 +125,19 @@ std::vector<uint8_t> Bmp24(int32_t width, int32_t height, const uint8_t* rowsFro
     std::vector<uint8_t> file(54, 0);
     file[0] = 'B';
     file[1] = 'M';
-    storage::StoreU32(file.data() + 10, 54);
-    storage::StoreU32(file.data() + 14, 40);
-    storage::StoreI32(file.data() + 18, width);
-    storage::StoreI32(file.data() + 22, topDown ? -height : height);
-    storage::StoreU16(file.data() + 26, 1);
-    storage::StoreU16(file.data() + 28, 24);
+    formats::StoreU32(file.data() + 10, 54);
+    formats::StoreU32(file.data() + 14, 40);
+    formats::StoreI32(file.data() + 18, width);
+    formats::StoreI32(file.data() + 22, topDown ? -height : height);
+    formats::StoreU16(file.data() + 26, 1);
+    formats::StoreU16(file.data() + 28, 24);
     for (int32_t i = 0; i < height; ++i) {
         const int32_t row = topDown ? i : height - 1 - i;
         const size_t at = file.size();
         file.resize(at + stride, 0xAB);  // padding that must not show
         std::memcpy(file.data() + at, rowsFromTop + static_cast<size_t>(row) * rowBytes, rowBytes);
     }
-    storage::StoreU32(file.data() + 2, static_cast<uint32_t>(file.size()));
+    formats::StoreU32(file.data() + 2, static_cast<uint32_t>(file.size()));
     return file;
 }
 
@@ -148,10 +148,10 @@ TEST_F(ImageTest, BmpPicturesThreePixelsWideConvertRowByRow) {
     for (int32_t number : {1, 2}) {
         ASSERT_EQ(display::Ensure(5, number), 1) << number;
         ExpectPictureSurface(*ImageAt(5, number));
-        const auto pc1 = storage::ReadWholeFile(ArtPath(5, number, "PC1").string());
+        const auto pc1 = formats::ReadWholeFile(ArtPath(5, number, "PC1").string());
         ASSERT_TRUE(pc1.has_value());
         std::vector<uint8_t> expected = Pc1File(3, 2, kPictureRuns);
-        storage::StoreU32(expected.data() + 12, display::kPc1CreatorFromBmp);
+        formats::StoreU32(expected.data() + 12, formats::kPc1CreatorFromBmp);
         EXPECT_EQ(*pc1, expected) << number;
     }
 }
@@ -162,7 +162,7 @@ TEST_F(ImageTest, WideRowsAreCutIntoRunsThatFitTheirCount) {
     const std::vector<uint8_t> file = display::EncodePc1(width, 1, row.data(), row.size(), 0);
     display::Pc1Picture picture;
     ASSERT_TRUE(display::ParsePc1(file.data(), file.size(), &picture));
-    EXPECT_EQ(storage::LoadU16(picture.runs), 0x4000 | 0x3FFF);
+    EXPECT_EQ(formats::LoadU16(picture.runs), 0x4000 | 0x3FFF);
     display::MemorySurface surface;
     ASSERT_TRUE(surface.Allocate(width, 1, PixelKind::k565));
     display::DecodePc1(picture, surface.View());
@@ -171,7 +171,7 @@ TEST_F(ImageTest, WideRowsAreCutIntoRunsThatFitTheirCount) {
 
 TEST_F(ImageTest, MissingAndDamagedPicturesAreRememberedUntilForgotten) {
     std::vector<uint8_t> eightBit = Bmp24(3, 2, &kPictureRows[0][0]);
-    storage::StoreU16(eightBit.data() + 28, 8);
+    formats::StoreU16(eightBit.data() + 28, 8);
     std::vector<uint8_t> shortBmp = Bmp24(3, 2, &kPictureRows[0][0]);
     shortBmp.resize(shortBmp.size() - 4);
     std::vector<uint8_t> badMagic = Pc1File(5, 2, kRuns);
@@ -206,17 +206,17 @@ TEST_F(ImageTest, MissingAndDamagedPicturesAreRememberedUntilForgotten) {
     EXPECT_EQ(display::Ensure(6, 500), 0);
     WriteFile(ArtPath(6, 500, "PC1"), Pc1File(5, 2, kRuns));
     EXPECT_EQ(display::Ensure(6, 500), 0);
-    display::Eliminate(6, 500);
+    display::ForgetImageOrSetZoom(6, 500);
     EXPECT_EQ(EnsureSettled(6, 500), 1);
     // A version-2 file stays missing until forgotten, then the repaired file loads.
     WriteFile(ArtPath(6, 1, "PC1"), Pc1File(5, 2, kRuns));
     EXPECT_EQ(display::Ensure(6, 1), 0);
-    display::Eliminate(6, 1);
+    display::ForgetImageOrSetZoom(6, 1);
     EXPECT_EQ(EnsureSettled(6, 1), 1);
     // Out of range: nothing to load, nothing touched.
     for (auto [group, number] : {std::pair{-1, 1}, {16, 1}, {0, -1}, {0, 1024}}) {
         EXPECT_EQ(display::Ensure(group, number), 0);
-        display::Eliminate(group, number);
+        display::ForgetImageOrSetZoom(group, number);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "art/png_file.h"
 #include "display_test_support.h"
 #include "drivers/export_binding.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "screenshot.h"
-#include "storage/whole_file.h"
 
 namespace display_test {
 namespace {
@@ -147,9 +147,9 @@ TEST_F(ScreenshotTest, ThePngSettingAddsAPngOfTheSamePicture) {
     const uint32_t values[] = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x1234, 0x0000};
     for (int32_t i = 0; i < 6; ++i) SetPixel(i % 3, i / 3, values[i]);
     display::Screenshot();
-    art::RgbaImage png;
+    formats::RgbaImage png;
     std::string error;
-    ASSERT_TRUE(art::ReadPng("SShots/Quorin2.png", &png, &error)) << error;
+    ASSERT_TRUE(formats::ReadPng("SShots/Quorin2.png", &png, &error)) << error;
     ASSERT_EQ(png.width, 3u);
     ASSERT_EQ(png.height, 2u);
     const std::vector<uint8_t> qsa = ReadBytes("SShots/Quorin2.QSA");

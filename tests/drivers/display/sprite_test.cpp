@@ -172,9 +172,9 @@ TEST_F(SpriteTest, FramesSharingAStreamConvertTo555Once) {
     std::vector<uint8_t> record = SpriteRecord({Single(0xFFFF)}, 1);
     // Add a second frame pointing at the first frame's stream.
     record.insert(record.begin() + 20, 4, 0);
-    storage::StoreU32(record.data() + 12, 2);
-    storage::StoreU32(record.data() + 16, 24);
-    storage::StoreU32(record.data() + 20, 24);
+    formats::StoreU32(record.data() + 12, 2);
+    formats::StoreU32(record.data() + 16, 24);
+    formats::StoreU32(record.data() + 20, 24);
     WriteSpriteArchive(0, 5, {{"twins", record}});
     Start(4, 4, PixelKind::k555);
     display::DrawPC2(0, 0, 0, 5, "twins", 0, drivers::kSpritePlain, 0, 0);
@@ -185,14 +185,14 @@ TEST_F(SpriteTest, FramesSharingAStreamConvertTo555Once) {
 
 std::vector<uint8_t> FrameReferences(int32_t storedCount, int32_t framesPresent, int32_t secondValue) {
     std::vector<uint8_t> record(8 + 32 * static_cast<size_t>(framesPresent), 0xEE);
-    storage::StoreI32(record.data(), storedCount);
-    storage::StoreI32(record.data() + 4, secondValue);
+    formats::StoreI32(record.data(), storedCount);
+    formats::StoreI32(record.data() + 4, secondValue);
     for (int32_t i = 0; i < framesPresent; ++i) {
         uint8_t* frame = record.data() + 8 + 32 * i;
-        for (int32_t v = 0; v < 6; ++v) storage::StoreI32(frame + 4 * v, i * 100 + v - 3);
-        storage::StoreU16(frame + 24, static_cast<uint16_t>(-i));
-        storage::StoreU16(frame + 26, static_cast<uint16_t>(i + 1));
-        storage::StoreU16(frame + 28, static_cast<uint16_t>(i * 2));
+        for (int32_t v = 0; v < 6; ++v) formats::StoreI32(frame + 4 * v, i * 100 + v - 3);
+        formats::StoreU16(frame + 24, static_cast<uint16_t>(-i));
+        formats::StoreU16(frame + 26, static_cast<uint16_t>(i + 1));
+        formats::StoreU16(frame + 28, static_cast<uint16_t>(i * 2));
     }
     return record;
 }
@@ -291,16 +291,16 @@ TEST_F(SpriteTest, DamagedRecordsDrawInsideTheirBoundsOrNotAtAll) {
     const std::vector<uint8_t> good = SpriteRecord({Patch()}, 3);
     const auto with = [&](size_t at, uint32_t value) {
         std::vector<uint8_t> record = good;
-        storage::StoreU32(record.data() + at, value);
+        formats::StoreU32(record.data() + at, value);
         return record;
     };
     std::vector<uint8_t> truncated(good.begin(), good.end() - 6);  // literals run past the record
     std::vector<uint8_t> rowsOnly = good;
     // Rewrite the stream after the bounds as endless row words: decoding stops at the nominal height.
-    for (size_t at = 20 + 8; at + 1 < rowsOnly.size(); at += 2) storage::StoreU16(rowsOnly.data() + at, 0xC000);
+    for (size_t at = 20 + 8; at + 1 < rowsOnly.size(); at += 2) formats::StoreU16(rowsOnly.data() + at, 0xC000);
     std::vector<uint8_t> wideBounds = good;
-    storage::StoreU16(wideBounds.data() + 20 + 4, 0xFFFF);  // right far beyond the view
-    storage::StoreU16(wideBounds.data() + 20 + 6, 0xFFFF);  // bottom likewise
+    formats::StoreU16(wideBounds.data() + 20 + 4, 0xFFFF);  // right far beyond the view
+    formats::StoreU16(wideBounds.data() + 20 + 6, 0xFFFF);  // bottom likewise
     const struct {
         const char* what;
         std::vector<uint8_t> record;

@@ -316,4 +316,43 @@ TEST_F(TextTest, NothingIsDrawnOrMeasuredWithoutAnEngine) {
     EXPECT_EQ(display::TextBatch(0, 0, 0, 0, 0, 0), 1);
 }
 
+// Japanese, Chinese (simplified and traditional) and Korean text: every character is drawn by an
+// installed face, none as the missing-character box. A box looks the same for every character, so a
+// character drawn like the box drawn for a character no face has, or two different characters
+// drawn alike, would show the box.
+TEST_F(TextTest, ChineseJapaneseAndKoreanTextShowsNoMissingCharacterBox) {
+    Start(64, 40, PixelKind::k8888);
+    const int32_t slot = display::FeCreateFont("Arial", 16, 0, 0);
+    ASSERT_EQ(display::TextBatch(0, 64, 0, 40, slot, 1), 1);
+    const auto drawn = [&](char16_t character) {
+        FillBackBuffer(0);
+        const char16_t one[] = {character, 0};
+        int32_t l = 4, r = 60, t = 4, b = 36;
+        display::TextBlitterU(one, -1, &l, &r, &t, &b, -1, -1, 0xFFFFFF, 0, 0);
+        return Pixels();
+    };
+    FillBackBuffer(0);
+    int32_t l = 4, r = 60, t = 4, b = 36;
+    display::TextBlitterU(u"\U0010FFFD", -1, &l, &r, &t, &b, -1, -1, 0xFFFFFF, 0, 0);
+    const std::vector<uint32_t> box = Pixels();
+    const std::u16string texts[] = {
+        u"\u65E5\u672C\u8A9E\u306E\u3072\u3089\u304C\u306A\u30AB\u30BF\u30AB\u30CA",  // 日本語のひらがなカタカナ
+        u"\u4E2D\u6587\u7B80\u4F53\u5B57",                                      // 中文简体字
+        u"\u7E41\u9AD4\u4E2D\u6587",                                             // 繁體中文
+        u"\uD55C\uAD6D\uC5B4",                                                    // 한국어
+    };
+    for (const std::u16string& text : texts) {
+        std::vector<std::vector<uint32_t>> pictures;
+        for (char16_t character : text) {
+            SCOPED_TRACE(static_cast<int>(character));
+            pictures.push_back(drawn(character));
+            EXPECT_NE(pictures.back(), box) << "drawn as the missing-character box";
+            EXPECT_NE(pictures.back(), std::vector<uint32_t>(box.size(), 0)) << "nothing drawn";
+        }
+        for (size_t i = 1; i < pictures.size(); ++i)
+            if (text[i] != text[i - 1]) EXPECT_NE(pictures[i], pictures[i - 1]) << "two characters drawn alike";
+    }
+    EXPECT_EQ(display::TextBatch(0, 0, 0, 0, 0, 0), 1);
+}
+
 }  // namespace

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "art/png_file.h"
+#include "art/pixels.h"
 #include "blit_entries.h"
 #include "blit_test_support.h"
+#include "formats/png.h"
 #include "text_entries.h"
 
 namespace {
@@ -152,15 +153,15 @@ TEST_F(ScreenTest, InterfaceScreenWithTheThreeFontsIsDrawnAndSaved) {
     pixels.height = kScreenHeight;
     for (int32_t y = 0; y < kScreenHeight; ++y)
         for (int32_t x = 0; x < kScreenWidth; ++x) pixels.pixels.push_back(static_cast<uint16_t>(Pixel(x, y)));
-    art::RgbaImage rgba = art::ToRgba(pixels);
+    formats::RgbaImage rgba = art::ToRgba(pixels);
     for (size_t i = 3; i < rgba.rgba.size(); i += 4) rgba.rgba[i] = 255;  // black is black on a screen
     const std::filesystem::path out =
         std::filesystem::path(std::getenv("QUORIN_GAME_DIR")).parent_path() / "tests" / "display_screen.png";
     std::filesystem::create_directories(out.parent_path());
     std::string error;
-    ASSERT_TRUE(art::WritePng(out.string(), rgba, &error)) << error;
-    art::RgbaImage back;
-    ASSERT_TRUE(art::ReadPng(out.string(), &back, &error)) << error;
+    ASSERT_TRUE(formats::WritePng(out.string(), rgba, &error)) << error;
+    formats::RgbaImage back;
+    ASSERT_TRUE(formats::ReadPng(out.string(), &back, &error)) << error;
     EXPECT_EQ(back.width, static_cast<uint32_t>(kScreenWidth));
     EXPECT_EQ(back.rgba, rgba.rgba);
     std::printf("screen saved to %s\n", out.string().c_str());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,52 +157,106 @@ TEST_F(InputDriverTest, KeyboardLossClearsTheStateAndReleasesKeysOnReturn) {
     EXPECT_EQ(keyCalls, std::vector<int32_t>{-42}) << "the client hears the release it missed";
 }
 
-TEST_F(InputDriverTest, CharactersFollowShiftCapsLockNumLockAndCtrl) {
+// What the client's key-down handler learns: the key and the character _KeyScanToChar@4 gives for
+// it while the press is handled.
+inline drivers::KeyScanToCharFn typingToChar = nullptr;
+inline std::vector<std::pair<int32_t, int32_t>> typedKeys;
+inline void OnTypingKeyDown(int32_t scan) { typedKeys.emplace_back(scan, typingToChar(scan)); }
+inline void OnTypingKeyUp(int32_t) {}
+
+SDL_Scancode ModifierKey(Uint16 mod) {
+    switch (mod) {
+        case KMOD_LSHIFT: return SDL_SCANCODE_LSHIFT;
+        case KMOD_RALT: return SDL_SCANCODE_RALT;
+        case KMOD_LCTRL: return SDL_SCANCODE_LCTRL;
+        default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+TEST_F(InputDriverTest, EachPressGivesTheTextTheDesktopTypedWithIt) {
     Start();
+    typingToChar = driver.toChar;
     struct Case {
-        std::vector<SDL_Scancode> held;
+        const char* what;
+        Uint16 mod;         // one modifier held around the press
+        SDL_Scancode key;
+        const char* text;   // delivered with the press; nullptr: none
         int32_t scan;
         int32_t expected;
     };
     const Case cases[] = {
-        {{}, 30, 'a'},
-        {{SDL_SCANCODE_LSHIFT}, 30, 'A'},
-        {{SDL_SCANCODE_RSHIFT}, 2, '!'},
-        {{}, 2, '1'},
-        {{}, 12, '-'},
-        {{SDL_SCANCODE_LSHIFT}, 53, '?'},
-        {{}, 57, ' '},
-        {{}, 28, 13},
-        {{}, 14, 8},
-        {{}, 1, 27},
-        {{}, 15, 9},
-        {{SDL_SCANCODE_LCTRL}, 30, 1},
-        {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_RALT}, 30, 0},
-        {{}, 59, 0},    // F1
-        {{}, 200, 0},   // Up
-        {{}, 211, 0},   // Delete
-        {{}, 42, 0},    // Shift itself
-        {{}, 181, '/'}, // keypad /
-        {{}, 0x54, 0},  // no such key
-        {{}, -1, 0},
-        {{}, 256, 0},
+        {"letter", KMOD_NONE, SDL_SCANCODE_A, "a", 30, 'a'},
+        {"Shift level", KMOD_LSHIFT, SDL_SCANCODE_A, "A", 30, 'A'},
+        {"AZERTY digit row, unshifted", KMOD_NONE, SDL_SCANCODE_1, "&", 2, '&'},
+        {"AZERTY 2 key", KMOD_NONE, SDL_SCANCODE_2, "\xC3\xA9", 3, 0xE9},
+        {"QWERTZ Shift+7 (US would give &)", KMOD_LSHIFT, SDL_SCANCODE_7, "/", 8, '/'},
+        {"QWERTZ Y position", KMOD_NONE, SDL_SCANCODE_Y, "z", 21, 'z'},
+        {"AltGr level", KMOD_RALT, SDL_SCANCODE_E, "\xE2\x82\xAC", 18, 0x20AC},
+        {"dead key types nothing", KMOD_NONE, SDL_SCANCODE_LEFTBRACKET, nullptr, 26, 0},
+        {"the key after it brings the composed character", KMOD_NONE, SDL_SCANCODE_E, "\xC3\xAA", 18, 0xEA},
+        {"two characters from one press are not one character", KMOD_NONE, SDL_SCANCODE_E, "^x", 18, 0},
+        {"a character beyond 16 bits is not one unit", KMOD_NONE, SDL_SCANCODE_E, "\xF0\x9F\x98\x80", 18, 0},
+        {"Enter", KMOD_NONE, SDL_SCANCODE_RETURN, nullptr, 28, 13},
+        {"Backspace", KMOD_NONE, SDL_SCANCODE_BACKSPACE, nullptr, 14, 8},
+        {"Escape", KMOD_NONE, SDL_SCANCODE_ESCAPE, nullptr, 1, 27},
+        {"Tab", KMOD_NONE, SDL_SCANCODE_TAB, nullptr, 15, 9},
+        {"Ctrl+A", KMOD_LCTRL, SDL_SCANCODE_A, nullptr, 30, 1},
+        {"F1", KMOD_NONE, SDL_SCANCODE_F1, nullptr, 59, 0},
+        {"Up", KMOD_NONE, SDL_SCANCODE_UP, nullptr, 200, 0},
+        {"Delete", KMOD_NONE, SDL_SCANCODE_DELETE, nullptr, 211, 0},
+        {"keypad /", KMOD_NONE, SDL_SCANCODE_KP_DIVIDE, "/", 181, '/'},
+        {"a printable key that typed nothing", KMOD_NONE, SDL_SCANCODE_A, nullptr, 30, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scan);
-        for (SDL_Scancode held : c.held) window.Key(held, true);
-        EXPECT_EQ(driver.toChar(c.scan), c.expected);
-        for (SDL_Scancode held : c.held) window.Key(held, false);
+        SCOPED_TRACE(c.what);
+        typedKeys.clear();
+        const SDL_Scancode modifier = ModifierKey(c.mod);
+        if (modifier != SDL_SCANCODE_UNKNOWN) window.Key(modifier, true, false, c.mod);
+        window.Key(c.key, true, false, c.mod);
+        if (c.text != nullptr) window.Text(c.text);
+        window.Key(c.key, false, false, c.mod);
+        if (modifier != SDL_SCANCODE_UNKNOWN) window.Key(modifier, false);
+        Pump();
+        ASSERT_EQ(driver.keyboard(&OnTypingKeyDown, &OnTypingKeyUp), 1);
+        const auto press = std::find_if(typedKeys.begin(), typedKeys.end(), [&](auto& k) { return k.first == c.scan; });
+        ASSERT_NE(press, typedKeys.end());
+        EXPECT_EQ(press->second, c.expected);
     }
-    // The locks turn with each press of their key, whatever they were at the start.
-    const int32_t capsBefore = driver.toChar(30);
-    window.Tap(SDL_SCANCODE_CAPSLOCK);
-    EXPECT_EQ(driver.toChar(30), capsBefore == 'a' ? 'A' : 'a');
-    window.Key(SDL_SCANCODE_LSHIFT, true);
-    EXPECT_EQ(driver.toChar(30), capsBefore) << "Shift undoes Caps Lock";
-    window.Key(SDL_SCANCODE_LSHIFT, false);
+    // Text that came with no key (an input method's commit) is no key's character.
+    typedKeys.clear();
+    window.Text("\xE6\xBC\xA2");
+    window.Key(SDL_SCANCODE_B, true);
+    window.Key(SDL_SCANCODE_B, false);
+    Pump();
+    driver.keyboard(&OnTypingKeyDown, &OnTypingKeyUp);
+    EXPECT_EQ(typedKeys, (std::vector<std::pair<int32_t, int32_t>>{{48, 0}}));
+    for (int32_t scan : {-1, 256, 0x54}) EXPECT_EQ(driver.toChar(scan), 0) << scan;
+    // The keypad's digits follow Num Lock, which turns with each press of its key.
     const int32_t keypadBefore = driver.toChar(71);
     window.Tap(SDL_SCANCODE_NUMLOCKCLEAR);
     EXPECT_EQ(driver.toChar(71), keypadBefore == '7' ? 0 : '7');
+}
+
+TEST_F(InputDriverTest, AltEnterIsTheWindowsAndNeverReachesTheGame) {
+    Start();
+    window.Key(SDL_SCANCODE_LALT, true, false, KMOD_LALT);
+    window.Key(SDL_SCANCODE_RETURN, true, false, KMOD_LALT);
+    EXPECT_EQ(Frame(), 1);
+    // Alt let go before Enter: the release is still the withheld press's.
+    window.Key(SDL_SCANCODE_LALT, false);
+    window.Key(SDL_SCANCODE_RETURN, false);
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(keyCalls, (std::vector<int32_t>{56, -56}));
+    EXPECT_EQ(driver.keyDown(28), 0);
+    bool windowSawIt = false;
+    for (const Seen& seen : windowMessages)
+        windowSawIt |= seen.message == platform::kMsgSysKeyDown && seen.wParam == 0x0D;
+    EXPECT_TRUE(windowSawIt) << "the game window's procedure gets Alt+Enter";
+    // Enter alone is the game's again.
+    keyCalls.clear();
+    window.Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(keyCalls, (std::vector<int32_t>{28, -28}));
 }
 
 // Window size, pointer in window pixels, expected game-screen position.

@@ -119,7 +119,7 @@ public:
 
     void Resize(int width, int height) { SDL_SetWindowSize(sdl, width, height); }
 
-    void Key(SDL_Scancode code, bool down, bool repeat = false) const {
+    void Key(SDL_Scancode code, bool down, bool repeat = false, Uint16 mod = KMOD_NONE) const {
         SDL_Event event{};
         event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = id;
@@ -127,6 +127,15 @@ public:
         event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.scancode = code;
         event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+    // The text the desktop delivers with a key press (its layout, dead keys and compose applied).
+    void Text(const char* utf8) const {
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.windowID = id;
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
         SDL_PushEvent(&event);
     }
     void Tap(SDL_Scancode code) const {

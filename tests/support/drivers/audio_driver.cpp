@@ -11,7 +11,7 @@ using test_driver::Record;
 int32_t DriverType() { return drivers::kKindAudio; }
 const char* DriverName() { return "Client Test Audio"; }
 
-void Chat(drivers::DriverTextCallback callback) {
+void SetTextCallback(drivers::DriverTextCallback callback) {
     Record("_chat@4 " + test_driver::Pointer(reinterpret_cast<const void*>(callback)));
 }
 
@@ -25,7 +25,7 @@ int32_t UnloadAudioEngine() {
     return 1;
 }
 
-constexpr drivers::ChatFn kChatEntry = &Chat;
+constexpr drivers::ChatFn kChatEntry = &SetTextCallback;
 constexpr drivers::InitAudioEngineFn kInitEntry = &InitAudioEngine;
 constexpr drivers::UnloadAudioEngineFn kUnloadEntry = &UnloadAudioEngine;
 

@@ -17,10 +17,10 @@ int32_t nextFontSlot = 1;
 int32_t DriverType() { return drivers::kKindDisplay; }
 const char* DriverName() { return "Client Test Display"; }
 
-void Chat(drivers::DriverTextCallback callback) {
+void SetTextCallback(drivers::DriverTextCallback callback) {
     Record("_chat@4 " + test_driver::Pointer(reinterpret_cast<const void*>(callback)));
 }
-void UndecoratedChat(drivers::DriverTextCallback callback) {
+void SetTextCallbackUndecorated(drivers::DriverTextCallback callback) {
     Record("chat " + test_driver::Pointer(reinterpret_cast<const void*>(callback)));
 }
 
@@ -60,8 +60,8 @@ constexpr drivers::WindowAuthFn kWindowAuthEntry = &WindowAuth;
 constexpr drivers::FeCreateFontFn kCreateFontEntry = &CreateFont;
 constexpr drivers::FeKillFontFn kKillFontEntry = &KillFont;
 constexpr drivers::LbDisableFn kLbDisableEntry = &LightBlendingOff;
-constexpr drivers::ChatFn kChatEntry = &Chat;
-constexpr drivers::ChatFn kUndecoratedChatEntry = &UndecoratedChat;
+constexpr drivers::ChatFn kChatEntry = &SetTextCallback;
+constexpr drivers::ChatFn kUndecoratedChatEntry = &SetTextCallbackUndecorated;
 
 }  // namespace
 

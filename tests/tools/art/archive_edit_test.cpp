@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "art/archive_edit.h"
-#include "storage/archive.h"
-#include "storage/whole_file.h"
 #include "../../support/temp_folder.h"
+#include "art/archive_edit.h"
+#include "formats/whole_file.h"
+#include "storage/archive.h"
 
 namespace {
 
@@ -62,16 +62,16 @@ TEST(ArtArchiveEdit, ArchivesThatCannotBeCopiedAreLeftAlone) {
         ASSERT_NE(writer, QA_INVALID_HANDLE);
         for (const auto& [key, data] : archive.records) QAArchive(key.c_str(), static_cast<uint32_t>(data.size()), data.data());
         QACloseWrite(writer);
-        const std::vector<uint8_t> before = *storage::ReadWholeFile(path);
+        const std::vector<uint8_t> before = *formats::ReadWholeFile(path);
         EXPECT_FALSE(art::AddArchiveRecords(path, {{"new", Bytes("x")}}, &error)) << archive.name;
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(*storage::ReadWholeFile(path), before) << archive.name;
+        EXPECT_EQ(*formats::ReadWholeFile(path), before) << archive.name;
     }
     // A file that is no archive at all is not replaced by one.
     const std::string text = (folder.Path() / "notes.PC2").string();
-    ASSERT_TRUE(storage::ReplaceFile(text, {{reinterpret_cast<const uint8_t*>("just some notes here"), 20}}));
+    ASSERT_TRUE(formats::ReplaceFile(text, {{reinterpret_cast<const uint8_t*>("just some notes here"), 20}}));
     EXPECT_FALSE(art::AddArchiveRecords(text, {{"new", Bytes("x")}}, &error));
-    EXPECT_EQ(storage::ReadWholeFile(text)->size(), 20u);
+    EXPECT_EQ(formats::ReadWholeFile(text)->size(), 20u);
 }
 
 TEST(ArtArchiveEdit, BadKeysAndMissingArchives) {

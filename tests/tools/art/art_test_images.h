@@ -11,8 +11,8 @@ namespace art_test {
 // A w x h RGBA picture: a coloured diagonal band on a transparent ground, with a half-transparent
 // corner (alpha 127, must vanish) and an opaque black pixel (must stay visible). `seed` varies the
 // colours and the band's position so that frames differ.
-inline art::RgbaImage DrawFrame(uint32_t width, uint32_t height, uint32_t seed) {
-    art::RgbaImage image;
+inline formats::RgbaImage DrawFrame(uint32_t width, uint32_t height, uint32_t seed) {
+    formats::RgbaImage image;
     image.width = width;
     image.height = height;
     image.rgba.assign(size_t{width} * height * 4, 0);

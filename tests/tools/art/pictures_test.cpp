@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../support/temp_folder.h"
 #include "art/pc1_picture.h"
 #include "art/pc2_frame.h"
 #include "art/pic_picture.h"
-#include "art/png_file.h"
 #include "art_test_images.h"
-#include "storage/byte_fields.h"
-#include "storage/whole_file.h"
-#include "../../support/temp_folder.h"
+#include "formats/byte_fields.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(ArtPixels, UnpackThenPackGivesEveryPixelBack) {
 
 std::vector<uint16_t> RunWords(const std::vector<uint8_t>& file) {
     std::vector<uint16_t> words;
-    for (size_t at = art::kPc1HeaderSize; at + 1 < file.size(); at += 2) words.push_back(storage::LoadU16(&file[at]));
+    for (size_t at = art::kPc1HeaderSize; at + 1 < file.size(); at += 2) words.push_back(formats::LoadU16(&file[at]));
     return words;
 }
 
@@ -62,13 +62,13 @@ TEST(ArtPc1, EveryRowCompleteWithHeader) {
     const PixelImage image{3, 2, {0, 0x1234, 0xF00F, 0, 0, 0}};
     const std::vector<uint8_t> file = art::EncodePc1(image);
     EXPECT_EQ(std::memcmp(file.data(), "PC1f", 4), 0);
-    EXPECT_EQ(storage::LoadU32(&file[art::kPc1WidthField]), 3u);
-    EXPECT_EQ(storage::LoadU32(&file[art::kPc1HeightField]), 2u);
-    EXPECT_EQ(storage::LoadU32(&file[art::kPc1VersionField]), 1u);
-    EXPECT_EQ(storage::LoadU32(&file[art::kPc1ExtraOffsetField]), 0u);
+    EXPECT_EQ(formats::LoadU32(&file[art::kPc1WidthField]), 3u);
+    EXPECT_EQ(formats::LoadU32(&file[art::kPc1HeightField]), 2u);
+    EXPECT_EQ(formats::LoadU32(&file[art::kPc1VersionField]), 1u);
+    EXPECT_EQ(formats::LoadU32(&file[art::kPc1ExtraOffsetField]), 0u);
     const std::vector<uint16_t> expected = {0x8001, 0x4002, 0x1234, 0xF00F, 0xC000, 0x8003, 0xC000, 0x0000};
     EXPECT_EQ(RunWords(file), expected);
-    EXPECT_EQ(storage::LoadU32(&file[art::kPc1RunBytesField]), expected.size() * 2);
+    EXPECT_EQ(formats::LoadU32(&file[art::kPc1RunBytesField]), expected.size() * 2);
 
     PixelImage back;
     std::string error;
@@ -97,18 +97,18 @@ TEST(ArtPc1, DamagedFilesAreRefused) {
     };
     const Case cases[] = {
         {"wrong tag", [](std::vector<uint8_t>& f) { f[0] = 'X'; }},
-        {"newer version", [](std::vector<uint8_t>& f) { storage::StoreU32(&f[art::kPc1VersionField], 2); }},
+        {"newer version", [](std::vector<uint8_t>& f) { formats::StoreU32(&f[art::kPc1VersionField], 2); }},
         {"header only", [](std::vector<uint8_t>& f) { f.resize(art::kPc1HeaderSize - 1); }},
-        {"run size past the end", [](std::vector<uint8_t>& f) { storage::StoreU32(&f[art::kPc1RunBytesField], 1000); }},
-        {"extra offset past the end", [](std::vector<uint8_t>& f) { storage::StoreU32(&f[art::kPc1ExtraOffsetField], 0xFFFFFFF0); }},
+        {"run size past the end", [](std::vector<uint8_t>& f) { formats::StoreU32(&f[art::kPc1RunBytesField], 1000); }},
+        {"extra offset past the end", [](std::vector<uint8_t>& f) { formats::StoreU32(&f[art::kPc1ExtraOffsetField], 0xFFFFFFF0); }},
         {"no end word", [](std::vector<uint8_t>& f) {
              f.resize(f.size() - 2);
-             storage::StoreU32(&f[art::kPc1RunBytesField], static_cast<uint32_t>(f.size() - art::kPc1HeaderSize));
+             formats::StoreU32(&f[art::kPc1RunBytesField], static_cast<uint32_t>(f.size() - art::kPc1HeaderSize));
          }},
-        {"run past the row", [](std::vector<uint8_t>& f) { storage::StoreU16(&f[art::kPc1HeaderSize], 0x8003); }},
-        {"rows past the picture", [](std::vector<uint8_t>& f) { storage::StoreU32(&f[art::kPc1HeightField], 1); }},
-        {"unknown run word", [](std::vector<uint8_t>& f) { storage::StoreU16(&f[art::kPc1HeaderSize], 0x0001); }},
-        {"empty picture", [](std::vector<uint8_t>& f) { storage::StoreU32(&f[art::kPc1WidthField], 0); }},
+        {"run past the row", [](std::vector<uint8_t>& f) { formats::StoreU16(&f[art::kPc1HeaderSize], 0x8003); }},
+        {"rows past the picture", [](std::vector<uint8_t>& f) { formats::StoreU32(&f[art::kPc1HeightField], 1); }},
+        {"unknown run word", [](std::vector<uint8_t>& f) { formats::StoreU16(&f[art::kPc1HeaderSize], 0x0001); }},
+        {"empty picture", [](std::vector<uint8_t>& f) { formats::StoreU32(&f[art::kPc1WidthField], 0); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> file = good;
@@ -122,11 +122,11 @@ TEST(ArtPc1, DamagedFilesAreRefused) {
 
 TEST(ArtPic, BlackIsTransparentAndOpaqueBlackStaysVisible) {
     testing_support::TempFolder folder;
-    art::RgbaImage image{3, 1, {0, 0, 0, 0, /**/ 0, 0, 0, 255, /**/ 201, 102, 3, 255}};
+    formats::RgbaImage image{3, 1, {0, 0, 0, 0, /**/ 0, 0, 0, 255, /**/ 201, 102, 3, 255}};
     const std::string path = (folder.Path() / "7.PIC").string();
     std::string error;
     ASSERT_TRUE(art::WritePicFile(path, image, &error)) << error;
-    art::RgbaImage back;
+    formats::RgbaImage back;
     ASSERT_TRUE(art::ReadPicFile(path, &back, &error)) << error;
     ASSERT_EQ(back.width, 3u);
     EXPECT_EQ(back.rgba[3], 0);                             // transparent
@@ -138,30 +138,6 @@ TEST(ArtPic, BlackIsTransparentAndOpaqueBlackStaysVisible) {
 
     EXPECT_FALSE(art::ReadPicFile((folder.Path() / "missing.PIC").string(), &back, &error));
     EXPECT_FALSE(art::WritePicFile((folder.Path() / "no/such/folder/1.PIC").string(), image, &error));
-}
-
-TEST(ArtPng, WriteReadAndRefuseDamage) {
-    testing_support::TempFolder folder;
-    const art::RgbaImage image = art_test::DrawFrame(9, 7, 3);
-    const std::string path = (folder.Path() / "f.png").string();
-    std::string error;
-    ASSERT_TRUE(art::WritePng(path, image, &error)) << error;
-    art::RgbaImage back;
-    ASSERT_TRUE(art::ReadPng(path, &back, &error)) << error;
-    EXPECT_EQ(back.width, 9u);
-    EXPECT_EQ(back.height, 7u);
-    EXPECT_EQ(back.rgba, image.rgba);
-
-    std::vector<uint8_t> bytes = *storage::ReadWholeFile(path);
-    const std::string cut = (folder.Path() / "cut.png").string();
-    ASSERT_TRUE(storage::ReplaceFile(cut, {{bytes.data(), bytes.size() / 2}}));
-    const std::string text = (folder.Path() / "text.png").string();
-    ASSERT_TRUE(storage::ReplaceFile(text, {{reinterpret_cast<const uint8_t*>("not a picture"), 13}}));
-    for (const std::string& bad : {cut, text, (folder.Path() / "missing.png").string()}) {
-        error.clear();
-        EXPECT_FALSE(art::ReadPng(bad, &back, &error)) << bad;
-        EXPECT_NE(error.find(bad), std::string::npos) << error;
-    }
 }
 
 TEST(ArtPc2Frame, RoundTripAndWidthLimit) {

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
+#include "../../support/temp_folder.h"
 #include "art/frame_folder.h"
-#include "art/png_file.h"
 #include "art/sprite_archive.h"
 #include "art/sprite_record.h"
 #include "art_test_images.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 #include "storage/pc2.h"
-#include "storage/whole_file.h"
-#include "../../support/temp_folder.h"
 
 namespace {
 
@@ -28,18 +28,18 @@ TEST(ArtSpriteRecord, LayoutOfHeaderTableAndStreams) {
     std::vector<uint8_t> record;
     std::string error;
     ASSERT_TRUE(art::BuildSpriteRecord(TwoFrameSprite(), &record, &error)) << error;
-    EXPECT_EQ(storage::LoadU32(&record[0]), 16u);  // frame table right after the header
-    EXPECT_EQ(storage::LoadU32(&record[4]), 5u);   // canvas width
-    EXPECT_EQ(storage::LoadU32(&record[8]), 4u);   // nominal height
-    EXPECT_EQ(storage::LoadU32(&record[12]), 2u);
-    EXPECT_EQ(storage::LoadU32(&record[16]), 24u);  // first stream after the two table entries
+    EXPECT_EQ(formats::LoadU32(&record[0]), 16u);  // frame table right after the header
+    EXPECT_EQ(formats::LoadU32(&record[4]), 5u);   // canvas width
+    EXPECT_EQ(formats::LoadU32(&record[8]), 4u);   // nominal height
+    EXPECT_EQ(formats::LoadU32(&record[12]), 2u);
+    EXPECT_EQ(formats::LoadU32(&record[16]), 24u);  // first stream after the two table entries
     // Frame 0: bounds (2, 1, 2, 1), one literal, end word: 7 words.
-    EXPECT_EQ(storage::LoadU32(&record[20]), 24u + 14u);
+    EXPECT_EQ(formats::LoadU32(&record[20]), 24u + 14u);
     const uint16_t frame0[] = {2, 1, 2, 1, 0x4001, 0x1234, 0};
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(storage::LoadU16(&record[24 + 2 * i]), frame0[i]) << i;
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(formats::LoadU16(&record[24 + 2 * i]), frame0[i]) << i;
     // Frame 1, empty: bounds (0, 0, 0, 0) and the end word, up to the end of the record.
     EXPECT_EQ(record.size(), 38u + 10u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(storage::LoadU16(&record[38 + 2 * i]), 0) << i;
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(formats::LoadU16(&record[38 + 2 * i]), 0) << i;
 
     art::Sprite back;
     ASSERT_TRUE(art::ParseSpriteRecord(record.data(), record.size(), &back, &error)) << error;
@@ -81,13 +81,13 @@ TEST(ArtSpriteRecord, ForeignRecordsAreCheckedNotTrusted) {
         uint32_t width;  // of the canvas read back, when readable
     };
     const Case cases[] = {
-        {"table offset 0 means 16", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[0], 0); }, true, 5},
-        {"width 0 takes the widest frame", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[4], 0); }, true, 3},
+        {"table offset 0 means 16", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[0], 0); }, true, 5},
+        {"width 0 takes the widest frame", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[4], 0); }, true, 3},
         {"shorter than the header", [](std::vector<uint8_t>& r) { r.resize(15); }, false, 0},
-        {"huge frame count", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[12], 0x40000000); }, false, 0},
-        {"table past the end", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[0], 0xFFFFFFF8); }, false, 0},
-        {"frame inside the table", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[16], 8); }, false, 0},
-        {"frame past the end", [](std::vector<uint8_t>& r) { storage::StoreU32(&r[20], 4000); }, false, 0},
+        {"huge frame count", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[12], 0x40000000); }, false, 0},
+        {"table past the end", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[0], 0xFFFFFFF8); }, false, 0},
+        {"frame inside the table", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[16], 8); }, false, 0},
+        {"frame past the end", [](std::vector<uint8_t>& r) { formats::StoreU32(&r[20], 4000); }, false, 0},
         {"stream without end word", [](std::vector<uint8_t>& r) { r.resize(r.size() - 2); }, false, 0},
         {"bounds cut off", [](std::vector<uint8_t>& r) { r.resize(r.size() - 4); }, false, 0},
     };
@@ -110,14 +110,14 @@ TEST(ArtFrameReference, LayoutAndDamage) {
     reference.frames[1].shorts = {-7, 90, 1};
     const std::vector<uint8_t> record = art::BuildFrameReference(reference);
     ASSERT_EQ(record.size(), 8u + 2 * 32u);
-    EXPECT_EQ(storage::LoadU32(&record[0]), 2u);
-    EXPECT_EQ(storage::LoadI32(&record[4]), 7);
-    EXPECT_EQ(storage::LoadU16(&record[8 + 24 + 4]), art::kAnimFlagLoops);  // frame 0 loops
-    EXPECT_EQ(storage::LoadI32(&record[8 + 32 + 0]), -1);
-    EXPECT_EQ(storage::LoadI32(&record[8 + 32 + 20]), 6);
-    EXPECT_EQ(static_cast<int16_t>(storage::LoadU16(&record[8 + 32 + 24])), -7);
-    EXPECT_EQ(storage::LoadU16(&record[8 + 32 + 26]), 90);
-    EXPECT_EQ(storage::LoadU16(&record[8 + 32 + 30]), 0);  // reserved
+    EXPECT_EQ(formats::LoadU32(&record[0]), 2u);
+    EXPECT_EQ(formats::LoadI32(&record[4]), 7);
+    EXPECT_EQ(formats::LoadU16(&record[8 + 24 + 4]), art::kAnimFlagLoops);  // frame 0 loops
+    EXPECT_EQ(formats::LoadI32(&record[8 + 32 + 0]), -1);
+    EXPECT_EQ(formats::LoadI32(&record[8 + 32 + 20]), 6);
+    EXPECT_EQ(static_cast<int16_t>(formats::LoadU16(&record[8 + 32 + 24])), -7);
+    EXPECT_EQ(formats::LoadU16(&record[8 + 32 + 26]), 90);
+    EXPECT_EQ(formats::LoadU16(&record[8 + 32 + 30]), 0);  // reserved
 
     art::FrameReference back;
     std::string error;
@@ -161,7 +161,7 @@ TEST(ArtFrameFolder, LoadsFramesAndRefusesMismatches) {
     testing_support::TempFolder folder;
     std::string error;
     for (uint32_t i : {10u, 2u, 1u})
-        ASSERT_TRUE(art::WritePng((folder.Path() / ("f" + std::to_string(i) + ".png")).string(),
+        ASSERT_TRUE(formats::WritePng((folder.Path() / ("f" + std::to_string(i) + ".png")).string(),
                                   art_test::DrawFrame(8, 6, i), &error));
     art::FrameFolder frames;
     ASSERT_TRUE(art::LoadFrameFolder(folder.String(), &frames, &error)) << error;
@@ -171,12 +171,12 @@ TEST(ArtFrameFolder, LoadsFramesAndRefusesMismatches) {
 
     const std::string values = (folder.Path() / art::kFrameValuesFileName).string();
     const std::string two = "0 0 0 0 0 0 0 0 1\n0 0 0 0 0 0 0 0 1\n";
-    ASSERT_TRUE(storage::ReplaceFile(values, {{reinterpret_cast<const uint8_t*>(two.data()), two.size()}}));
+    ASSERT_TRUE(formats::ReplaceFile(values, {{reinterpret_cast<const uint8_t*>(two.data()), two.size()}}));
     EXPECT_FALSE(art::LoadFrameFolder(folder.String(), &frames, &error));
     EXPECT_NE(error.find("2 frames"), std::string::npos) << error;
     std::filesystem::remove(values);
 
-    ASSERT_TRUE(art::WritePng((folder.Path() / "f11.png").string(), art_test::DrawFrame(8, 7, 0), &error));
+    ASSERT_TRUE(formats::WritePng((folder.Path() / "f11.png").string(), art_test::DrawFrame(8, 7, 0), &error));
     EXPECT_FALSE(art::LoadFrameFolder(folder.String(), &frames, &error));
     EXPECT_NE(error.find("one size"), std::string::npos) << error;
 

@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "art/png_file.h"
+#include "../../support/temp_folder.h"
 #include "art_test_images.h"
 #include "art_tool_runner.h"
+#include "formats/byte_fields.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 #include "storage/archive.h"
-#include "storage/byte_fields.h"
 #include "storage/pc2.h"
-#include "storage/whole_file.h"
-#include "../../support/temp_folder.h"
 
 namespace {
 
@@ -22,34 +22,34 @@ using art_test::RunArt;
 constexpr uint32_t kWidth = 64, kHeight = 72;
 
 // Writes `count` frames into `folder` (named so that only natural order gets them right).
-std::vector<art::RgbaImage> WriteFrames(const fs::path& folder, uint32_t count, uint32_t seed) {
+std::vector<formats::RgbaImage> WriteFrames(const fs::path& folder, uint32_t count, uint32_t seed) {
     fs::create_directories(folder);
-    std::vector<art::RgbaImage> frames;
+    std::vector<formats::RgbaImage> frames;
     std::string error;
     for (uint32_t i = 0; i < count; ++i) {
         frames.push_back(art_test::DrawFrame(kWidth, kHeight, seed + 7 * i));
-        EXPECT_TRUE(art::WritePng((folder / ("frame" + std::to_string(i) + ".png")).string(), frames.back(), &error));
+        EXPECT_TRUE(formats::WritePng((folder / ("frame" + std::to_string(i) + ".png")).string(), frames.back(), &error));
     }
     return frames;
 }
 
 // The sprite record as the driver sees it: header, frame table, and each stream decoded by
 // QArchive's own decoder.
-void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<art::RgbaImage>& frames) {
+void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<formats::RgbaImage>& frames) {
     const ArchiveLocation found = QALocate(reader, name.c_str());
     ASSERT_NE(found.data, nullptr) << name;
     const std::vector<uint8_t> record(found.data, found.data + found.dataSize);
     ASSERT_GE(record.size(), 16u);
-    EXPECT_EQ(storage::LoadU32(&record[0]), 16u);
-    EXPECT_EQ(storage::LoadU32(&record[8]), kHeight);
-    ASSERT_EQ(storage::LoadU32(&record[12]), frames.size());
+    EXPECT_EQ(formats::LoadU32(&record[0]), 16u);
+    EXPECT_EQ(formats::LoadU32(&record[8]), kHeight);
+    ASSERT_EQ(formats::LoadU32(&record[12]), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
-        const uint32_t offset = storage::LoadU32(&record[16 + 4 * i]);
-        const uint32_t end = i + 1 < frames.size() ? storage::LoadU32(&record[16 + 4 * (i + 1)]) : record.size();
+        const uint32_t offset = formats::LoadU32(&record[16 + 4 * i]);
+        const uint32_t end = i + 1 < frames.size() ? formats::LoadU32(&record[16 + 4 * (i + 1)]) : record.size();
         ASSERT_LT(offset, end);
         ASSERT_LE(end, record.size());
         std::vector<uint16_t> words((end - offset) / 2);
-        for (size_t w = 0; w < words.size(); ++w) words[w] = storage::LoadU16(&record[offset + 2 * w]);
+        for (size_t w = 0; w < words.size(); ++w) words[w] = formats::LoadU16(&record[offset + 2 * w]);
         EXPECT_EQ(words.back(), 0) << "frame " << i << " ends with its end word";
         std::vector<uint16_t> decoded(kWidth * kHeight);
         ASSERT_TRUE(storage::DecodePC2(kWidth, kHeight, words.data(), words.size(), decoded.data()));
@@ -62,10 +62,10 @@ void ExpectSpriteHolds(void* reader, const std::string& name, const std::vector<
 
 TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     testing_support::TempFolder folder;
-    const std::vector<art::RgbaImage> walk = WriteFrames(folder.Path() / "walk", 11, 1);
-    const std::vector<art::RgbaImage> attack = WriteFrames(folder.Path() / "attack", 3, 50);
+    const std::vector<formats::RgbaImage> walk = WriteFrames(folder.Path() / "walk", 11, 1);
+    const std::vector<formats::RgbaImage> attack = WriteFrames(folder.Path() / "attack", 3, 50);
     const std::string values = "1 2 3 4 5 6 -8 40 0\n0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 41 0\n";
-    ASSERT_TRUE(storage::ReplaceFile((folder.Path() / "attack" / "frames.txt").string(),
+    ASSERT_TRUE(formats::ReplaceFile((folder.Path() / "attack" / "frames.txt").string(),
                                      {{reinterpret_cast<const uint8_t*>(values.data()), values.size()}}));
     const std::string archive = (folder.Path() / "101.PC2").string();
 
@@ -82,15 +82,15 @@ TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     ArchiveLocation anim = QALocate(reader, "ANIMwalkDIR0");
     ASSERT_NE(anim.data, nullptr);
     ASSERT_EQ(anim.dataSize, 8u + 11 * 32);
-    EXPECT_EQ(storage::LoadU32(anim.data), 11u);
-    EXPECT_EQ(storage::LoadI32(anim.data + 4), 3);
-    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(storage::LoadU16(anim.data + 8 + 32 * i + 28), 1) << "loops, frame " << i;
+    EXPECT_EQ(formats::LoadU32(anim.data), 11u);
+    EXPECT_EQ(formats::LoadI32(anim.data + 4), 3);
+    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(formats::LoadU16(anim.data + 8 + 32 * i + 28), 1) << "loops, frame " << i;
     anim = QALocate(reader, "ANIMattackDIR0");
     ASSERT_NE(anim.data, nullptr);
-    EXPECT_EQ(storage::LoadI32(anim.data + 4), 1);  // the default rate
-    EXPECT_EQ(storage::LoadI32(anim.data + 8 + 20), 6);
-    EXPECT_EQ(static_cast<int16_t>(storage::LoadU16(anim.data + 8 + 24)), -8);
-    EXPECT_EQ(storage::LoadU16(anim.data + 8 + 64 + 26), 41);
+    EXPECT_EQ(formats::LoadI32(anim.data + 4), 1);  // the default rate
+    EXPECT_EQ(formats::LoadI32(anim.data + 8 + 20), 6);
+    EXPECT_EQ(static_cast<int16_t>(formats::LoadU16(anim.data + 8 + 24)), -8);
+    EXPECT_EQ(formats::LoadU16(anim.data + 8 + 64 + 26), 41);
     QACloseRead(reader);
 
     run = RunArt("list " + archive);
@@ -104,9 +104,9 @@ TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     run = RunArt("frames " + archive + " attackDIR0 " + out.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (size_t i = 0; i < attack.size(); ++i) {
-        art::RgbaImage back;
+        formats::RgbaImage back;
         std::string error;
-        ASSERT_TRUE(art::ReadPng((out / ("frame00" + std::to_string(i) + ".png")).string(), &back, &error)) << error;
+        ASSERT_TRUE(formats::ReadPng((out / ("frame00" + std::to_string(i) + ".png")).string(), &back, &error)) << error;
         EXPECT_EQ(art::ToPixels(back).pixels, art::ToPixels(attack[i]).pixels) << i;
     }
     run = RunArt("sprite " + archive + " again " + out.string());
@@ -117,16 +117,16 @@ TEST(ArtTool, SpriteArchiveFromPngFramesReadsBackThroughQArchive) {
     ExpectSpriteHolds(reader, "again", attack);
     anim = QALocate(reader, "ANIMagain");
     ASSERT_NE(anim.data, nullptr);
-    EXPECT_EQ(storage::LoadU16(anim.data + 8 + 64 + 26), 41);
+    EXPECT_EQ(formats::LoadU16(anim.data + 8 + 64 + 26), 41);
     QACloseRead(reader);
 }
 
 TEST(ArtTool, ConversionsKeepEveryPixelUnderTheRule) {
     testing_support::TempFolder folder;
-    const art::RgbaImage image = art_test::DrawFrame(23, 17, 2);
+    const formats::RgbaImage image = art_test::DrawFrame(23, 17, 2);
     const std::string png = (folder.Path() / "in.png").string();
     std::string error;
-    ASSERT_TRUE(art::WritePng(png, image, &error));
+    ASSERT_TRUE(formats::WritePng(png, image, &error));
     for (const char* middle : {"mid.PC1", "mid.pic", "mid.pc2"}) {
         const std::string via = (folder.Path() / middle).string();
         const std::string back = (folder.Path() / (std::string(middle) + ".png")).string();
@@ -134,8 +134,8 @@ TEST(ArtTool, ConversionsKeepEveryPixelUnderTheRule) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         run = RunArt("convert " + via + " " + back + (std::string(middle) == "mid.pc2" ? " --size 23x17" : ""));
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        art::RgbaImage result;
-        ASSERT_TRUE(art::ReadPng(back, &result, &error)) << error;
+        formats::RgbaImage result;
+        ASSERT_TRUE(formats::ReadPng(back, &result, &error)) << error;
         ASSERT_EQ(result.width, 23u) << middle;
         EXPECT_EQ(art::ToPixels(result).pixels, art::ToPixels(image).pixels) << middle;
     }
@@ -147,12 +147,12 @@ TEST(ArtTool, MapCompaction) {
     // Tile (0, 0) links to a storey with a wall whose upper neighbour is empty; one record nobody
     // reaches follows.
     std::vector<uint8_t> map(kIndex + 4 * kRecord, 0);
-    storage::StoreU32(&map[0], kIndex + kRecord);
-    storage::StoreU32(&map[kIndex + kRecord], kIndex + 2 * kRecord);
-    storage::StoreU16(&map[kIndex + kRecord + 20], 5);
-    storage::StoreU16(&map[kIndex + 3 * kRecord + 20], 9);
+    formats::StoreU32(&map[0], kIndex + kRecord);
+    formats::StoreU32(&map[kIndex + kRecord], kIndex + 2 * kRecord);
+    formats::StoreU16(&map[kIndex + kRecord + 20], 5);
+    formats::StoreU16(&map[kIndex + 3 * kRecord + 20], 9);
     const std::string source = (folder.Path() / "NM1.MAP").string();
-    ASSERT_TRUE(storage::ReplaceFile(source, {{map.data(), map.size()}}));
+    ASSERT_TRUE(formats::ReplaceFile(source, {{map.data(), map.size()}}));
     const std::string target = (folder.Path() / "packed.MAP").string();
     const art_test::ToolRun run = RunArt("defragment " + source + " " + target);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -165,9 +165,9 @@ TEST(ArtTool, ErrorsEndWithAMessageAndAStatus) {
     const std::string dir = folder.String();
     const std::string png = dir + "/one.png";
     std::string error;
-    ASSERT_TRUE(art::WritePng(png, art_test::DrawFrame(4, 4, 0), &error));
+    ASSERT_TRUE(formats::WritePng(png, art_test::DrawFrame(4, 4, 0), &error));
     fs::create_directories(dir + "/frames");
-    ASSERT_TRUE(art::WritePng(dir + "/frames/a.png", art_test::DrawFrame(4, 4, 0), &error));
+    ASSERT_TRUE(formats::WritePng(dir + "/frames/a.png", art_test::DrawFrame(4, 4, 0), &error));
     const struct {
         std::string arguments;
         int status;

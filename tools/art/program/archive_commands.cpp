@@ -7,10 +7,10 @@
 
 #include "art/archive_edit.h"
 #include "art/frame_folder.h"
-#include "art/png_file.h"
 #include "art/sprite_archive.h"
 #include "commands.h"
-#include "storage/whole_file.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 
 namespace art_tool {
 namespace {
@@ -85,7 +85,7 @@ int ExtractRecord(const Arguments& arguments) {
     if (!art::ReadArchiveRecords(arguments[0], &records, false, &error)) return Fail(error);
     const art::ArchiveRecord* record = FindRecord(records, arguments[1]);
     if (record == nullptr) return Fail(arguments[0] + " has no record \"" + arguments[1] + "\"");
-    if (!storage::ReplaceFile(arguments[2], {{record->data.data(), record->data.size()}}))
+    if (!formats::ReplaceFile(arguments[2], {{record->data.data(), record->data.size()}}))
         return Fail("cannot write " + arguments[2]);
     std::printf("quorin-art: %s: wrote %zu bytes of \"%s\" to %s\n", arguments[0].c_str(), record->data.size(),
                 record->key.c_str(), arguments[2].c_str());
@@ -94,7 +94,7 @@ int ExtractRecord(const Arguments& arguments) {
 
 int AddRecord(const Arguments& arguments) {
     if (arguments.size() != 3) return UsageError("add takes an archive, a key and a file", kAddUsage);
-    const std::optional<std::vector<uint8_t>> bytes = storage::ReadWholeFile(arguments[2]);
+    const std::optional<std::vector<uint8_t>> bytes = formats::ReadWholeFile(arguments[2]);
     if (!bytes) return Fail("cannot read " + arguments[2]);
     std::string error;
     if (!art::AddArchiveRecords(arguments[0], {{arguments[1], *bytes}}, &error)) return Fail(error);
@@ -166,7 +166,7 @@ int ExtractFrames(const Arguments& arguments) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%03zu.png", i);
         const std::string path = (fs::path(arguments[2]) / name).string();
-        if (!art::WritePng(path, art::ToRgba(sprite.frames[i]), &error)) return Fail(error);
+        if (!formats::WritePng(path, art::ToRgba(sprite.frames[i]), &error)) return Fail(error);
         std::printf("quorin-art: %s\n", path.c_str());
     }
     if (animRecord != nullptr) {
@@ -183,7 +183,7 @@ int ExtractFrames(const Arguments& arguments) {
         if (reference.frames.size() != sprite.frames.size())
             std::fprintf(stderr, "quorin-art: warning: \"%s\" lists %zu frames, the sprite has %zu\n",
                          animRecord->key.c_str(), reference.frames.size(), sprite.frames.size());
-        if (!storage::ReplaceFile(path, {{reinterpret_cast<const uint8_t*>(text.data()), text.size()}}))
+        if (!formats::ReplaceFile(path, {{reinterpret_cast<const uint8_t*>(text.data()), text.size()}}))
             return Fail("cannot write " + path);
         std::printf("quorin-art: %s\n", path.c_str());
     }

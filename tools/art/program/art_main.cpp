@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/program_info.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::AnswerHelpOrVersion(argc, argv, {"quorin-art", nullptr,
+                                                   "Makes and inspects the game's sprite archives and pictures."}))
+        return 0;
     if (argc < 2) {
         std::fputs(kHelp, stderr);
         return art_tool::kExitUsage;

@@ -6,9 +6,9 @@
 #include "art/pc1_picture.h"
 #include "art/pc2_frame.h"
 #include "art/pic_picture.h"
-#include "art/png_file.h"
 #include "commands.h"
-#include "storage/whole_file.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 
 namespace art_tool {
 namespace {
@@ -39,8 +39,8 @@ bool ParseSize(const std::string& text, uint32_t* width, uint32_t* height) {
     return true;
 }
 
-bool ReadPc2File(const std::string& path, uint32_t width, uint32_t height, art::RgbaImage* image, std::string* error) {
-    const std::optional<std::vector<uint8_t>> stream = storage::ReadWholeFile(path);
+bool ReadPc2File(const std::string& path, uint32_t width, uint32_t height, formats::RgbaImage* image, std::string* error) {
+    const std::optional<std::vector<uint8_t>> stream = formats::ReadWholeFile(path);
     if (!stream) {
         *error = "cannot read " + path;
         return false;
@@ -88,10 +88,10 @@ int Convert(const Arguments& arguments) {
     if (width != 0 && from != Format::kPc2) return UsageError("--size applies to .pc2 input only", kConvertUsage);
 
     std::string error;
-    art::RgbaImage image;
+    formats::RgbaImage image;
     bool ok = false;
     switch (from) {
-        case Format::kPng: ok = art::ReadPng(input, &image, &error); break;
+        case Format::kPng: ok = formats::ReadPng(input, &image, &error); break;
         case Format::kPic: ok = art::ReadPicFile(input, &image, &error); break;
         case Format::kPc2: ok = ReadPc2File(input, width, height, &image, &error); break;
         case Format::kPc1: {
@@ -105,13 +105,13 @@ int Convert(const Arguments& arguments) {
     if (!ok) return Fail(error);
 
     switch (to) {
-        case Format::kPng: ok = art::WritePng(output, image, &error); break;
+        case Format::kPng: ok = formats::WritePng(output, image, &error); break;
         case Format::kPic: ok = art::WritePicFile(output, image, &error); break;
         case Format::kPc1: ok = art::WritePc1File(output, art::ToPixels(image), &error); break;
         case Format::kPc2: {
             std::vector<uint8_t> stream;
             ok = art::EncodePc2Frame(art::ToPixels(image), &stream, &error);
-            if (ok && !storage::ReplaceFile(output, {{stream.data(), stream.size()}})) {
+            if (ok && !formats::ReplaceFile(output, {{stream.data(), stream.size()}})) {
                 error = "cannot write " + output;
                 ok = false;
             }

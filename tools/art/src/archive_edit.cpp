@@ -6,6 +6,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "formats/whole_file.h"
 #include "storage/archive.h"
 
 namespace art {
@@ -111,29 +112,25 @@ bool WriteArchive(const std::string& path, const std::vector<ArchiveRecord>& rec
         *error = "the records do not fit an archive's 32-bit offsets";
         return false;
     }
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string temporary = UniqueSibling(folder, target.filename().string());
-    void* writer = QAOpenWrite(temporary.c_str());
-    if (writer == QA_INVALID_HANDLE) {
-        *error = "cannot create a file in " + folder.string();
-        return false;
-    }
-    for (const ArchiveRecord& record : records)
-        QAArchive(record.key.c_str(), static_cast<uint32_t>(record.data.size()), record.data.data());
-    QACloseWrite(writer);
-    // The writer reports no errors; a full disk shows as a file shorter than its records.
-    std::error_code failure;
-    const uintmax_t written = fs::file_size(temporary, failure);
-    if (failure || written != expected) {
-        fs::remove(temporary, failure);
-        *error = "cannot write " + path + " in full";
-        return false;
-    }
-    fs::rename(temporary, target, failure);
-    if (failure) {
-        fs::remove(temporary, failure);
-        *error = "cannot replace " + path + " (" + failure.message() + ")";
+    // The archive writer reports no errors; a full disk shows as a file shorter than its records.
+    bool opened = true;
+    const bool replaced = formats::ReplaceFileWith(path, [&](const std::string& temporary) {
+        void* writer = QAOpenWrite(temporary.c_str());
+        if (writer == QA_INVALID_HANDLE) {
+            opened = false;
+            return false;
+        }
+        for (const ArchiveRecord& record : records)
+            QAArchive(record.key.c_str(), static_cast<uint32_t>(record.data.size()), record.data.data());
+        QACloseWrite(writer);
+        std::error_code failure;
+        const uintmax_t written = fs::file_size(temporary, failure);
+        return !failure && written == expected;
+    });
+    if (!replaced) {
+        const fs::path target(path);
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        *error = opened ? "cannot write " + path + " in full" : "cannot create a file in " + folder.string();
         return false;
     }
     return true;

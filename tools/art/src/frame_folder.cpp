@@ -8,8 +8,8 @@
 #include <limits>
 #include <sstream>
 
-#include "art/png_file.h"
-#include "storage/whole_file.h"
+#include "formats/png.h"
+#include "formats/whole_file.h"
 
 namespace art {
 namespace {
@@ -125,7 +125,7 @@ bool LoadFrameFolder(const std::string& folder, FrameFolder* frames, std::string
     });
     for (const std::string& path : result.pngPaths) {
         RgbaImage rgba;
-        if (!ReadPng(path, &rgba, error)) return false;
+        if (!formats::ReadPng(path, &rgba, error)) return false;
         if (result.sprite.frames.empty()) {
             result.sprite.width = rgba.width;
             result.sprite.height = rgba.height;
@@ -139,7 +139,7 @@ bool LoadFrameFolder(const std::string& folder, FrameFolder* frames, std::string
     }
     const std::string valuesPath = (fs::path(folder) / kFrameValuesFileName).string();
     if (fs::exists(valuesPath, failure)) {
-        const std::optional<std::vector<uint8_t>> text = storage::ReadWholeFile(valuesPath);
+        const std::optional<std::vector<uint8_t>> text = formats::ReadWholeFile(valuesPath);
         if (!text) {
             *error = "cannot read " + valuesPath;
             return false;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/byte_fields.h"
-#include "storage/whole_file.h"
+#include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 
 namespace art {
 namespace {
@@ -39,13 +39,13 @@ std::vector<uint8_t> EncodePc1(const PixelImage& image, uint32_t creator) {
     PushWord(&file, kPc1End);
 
     std::memcpy(file.data() + kPc1MagicField, kPc1Magic, sizeof kPc1Magic);
-    storage::StoreU32(file.data() + kPc1WidthField, image.width);
-    storage::StoreU32(file.data() + kPc1HeightField, image.height);
-    storage::StoreU32(file.data() + kPc1CreatorField, creator);
-    storage::StoreU32(file.data() + kPc1RunBytesField, static_cast<uint32_t>(file.size() - kPc1HeaderSize));
-    storage::StoreU32(file.data() + kPc1VersionField, kPc1Version);
-    storage::StoreU32(file.data() + kPc1ExtraOffsetField, 0);
-    storage::StoreU32(file.data() + kPc1ZeroField, 0);
+    formats::StoreU32(file.data() + kPc1WidthField, image.width);
+    formats::StoreU32(file.data() + kPc1HeightField, image.height);
+    formats::StoreU32(file.data() + kPc1CreatorField, creator);
+    formats::StoreU32(file.data() + kPc1RunBytesField, static_cast<uint32_t>(file.size() - kPc1HeaderSize));
+    formats::StoreU32(file.data() + kPc1VersionField, kPc1Version);
+    formats::StoreU32(file.data() + kPc1ExtraOffsetField, 0);
+    formats::StoreU32(file.data() + kPc1ZeroField, 0);
     return file;
 }
 
@@ -54,18 +54,18 @@ bool DecodePc1(const std::vector<uint8_t>& file, PixelImage* image, std::string*
         *error = "not a PC1 picture";
         return false;
     }
-    const uint32_t version = storage::LoadU32(file.data() + kPc1VersionField);
+    const uint32_t version = formats::LoadU32(file.data() + kPc1VersionField);
     if (version > kPc1Version) {
         *error = "PC1 version " + std::to_string(version) + " is newer than this tool reads";
         return false;
     }
-    const uint32_t width = storage::LoadU32(file.data() + kPc1WidthField);
-    const uint32_t height = storage::LoadU32(file.data() + kPc1HeightField);
+    const uint32_t width = formats::LoadU32(file.data() + kPc1WidthField);
+    const uint32_t height = formats::LoadU32(file.data() + kPc1HeightField);
     if (!SizeIsUsable(width, height, error)) return false;
-    const uint64_t start = kPc1HeaderSize + uint64_t{storage::LoadU32(file.data() + kPc1ExtraOffsetField)};
+    const uint64_t start = kPc1HeaderSize + uint64_t{formats::LoadU32(file.data() + kPc1ExtraOffsetField)};
     // The stored run length is trusted only as far as the file reaches.
-    const uint64_t runBytes = storage::LoadU32(file.data() + kPc1RunBytesField);
-    if (!storage::FitsIn(start, runBytes, file.size())) {
+    const uint64_t runBytes = formats::LoadU32(file.data() + kPc1RunBytesField);
+    if (!formats::FitsIn(start, runBytes, file.size())) {
         *error = "the PC1 run data runs past the end of the file";
         return false;
     }
@@ -79,7 +79,7 @@ bool DecodePc1(const std::vector<uint8_t>& file, PixelImage* image, std::string*
     uint32_t x = 0, y = 0;
     const auto nextWord = [&](uint16_t* word) {
         if (end - at < 2) return false;
-        *word = storage::LoadU16(file.data() + at);
+        *word = formats::LoadU16(file.data() + at);
         at += 2;
         return true;
     };
@@ -123,7 +123,7 @@ bool DecodePc1(const std::vector<uint8_t>& file, PixelImage* image, std::string*
 bool WritePc1File(const std::string& path, const PixelImage& image, std::string* error) {
     if (!SizeIsUsable(image.width, image.height, error)) return false;
     const std::vector<uint8_t> file = EncodePc1(image);
-    if (!storage::ReplaceFile(path, {{file.data(), file.size()}})) {
+    if (!formats::ReplaceFile(path, {{file.data(), file.size()}})) {
         *error = "cannot write " + path;
         return false;
     }
@@ -131,7 +131,7 @@ bool WritePc1File(const std::string& path, const PixelImage& image, std::string*
 }
 
 bool ReadPc1File(const std::string& path, PixelImage* image, std::string* error) {
-    const std::optional<std::vector<uint8_t>> file = storage::ReadWholeFile(path);
+    const std::optional<std::vector<uint8_t>> file = formats::ReadWholeFile(path);
     if (!file) {
         *error = "cannot read " + path;
         return false;

@@ -2,7 +2,7 @@
 #include "art/pc2_frame.h"
 
 #include "art/art_layout.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 #include "storage/pc2.h"
 
 namespace art {
@@ -22,7 +22,7 @@ bool EncodePc2Frame(const PixelImage& image, std::vector<uint8_t>* stream, std::
         return false;
     }
     stream->resize(size_t{output.count} * 2);
-    for (uint32_t i = 0; i < output.count; ++i) storage::StoreU16(stream->data() + 2 * i, words[i]);
+    for (uint32_t i = 0; i < output.count; ++i) formats::StoreU16(stream->data() + 2 * i, words[i]);
     return true;
 }
 
@@ -31,10 +31,10 @@ bool ReadPc2Bounds(const uint8_t* stream, size_t size, Pc2Bounds* bounds, std::s
         *error = "the PC2 stream is shorter than its bounds";
         return false;
     }
-    bounds->left = storage::LoadU16(stream);
-    bounds->top = storage::LoadU16(stream + 2);
-    bounds->right = storage::LoadU16(stream + 4);
-    bounds->bottom = storage::LoadU16(stream + 6);
+    bounds->left = formats::LoadU16(stream);
+    bounds->top = formats::LoadU16(stream + 2);
+    bounds->right = formats::LoadU16(stream + 4);
+    bounds->bottom = formats::LoadU16(stream + 6);
     return true;
 }
 
@@ -42,7 +42,7 @@ bool DecodePc2Frame(const uint8_t* stream, size_t size, uint32_t width, uint32_t
                     std::string* error) {
     if (!SizeIsUsable(width, height, error)) return false;
     std::vector<uint16_t> words(size / 2);
-    for (size_t i = 0; i < words.size(); ++i) words[i] = storage::LoadU16(stream + 2 * i);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = formats::LoadU16(stream + 2 * i);
     PixelImage result;
     result.width = width;
     result.height = height;

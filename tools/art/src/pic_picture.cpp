@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "formats/whole_file.h"
 #include "storage/cfs.h"
 
 namespace art {
@@ -39,22 +40,16 @@ bool WritePicFile(const std::string& path, const RgbaImage& image, std::string* 
     record.height = static_cast<int32_t>(image.height);
     record.raw = raw.data();
 
-    // The store reports no write errors: save beside the target, check the length it must have,
-    // and only then put it in place, so a failed save leaves any old picture as it was.
-    std::random_device entropy;
-    const std::string temporary = path + ".pic-" + std::to_string(entropy()) + ".partial";
-    CFSSaveRLEBitmap(temporary.c_str(), &record);
-    std::error_code failure;
-    const uintmax_t written = std::filesystem::file_size(temporary, failure);
-    if (failure || record.compressedSize < 0 ||
-        written != CFS_HEADER_SIZE + static_cast<uintmax_t>(record.compressedSize)) {
-        std::filesystem::remove(temporary, failure);
-        *error = "cannot write " + path;
-        return false;
-    }
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        std::filesystem::remove(temporary, failure);
+    // The store reports no write errors: the saved file must have the length the record promises
+    // before it takes the target's place, so a failed save leaves any old picture as it was.
+    const bool replaced = formats::ReplaceFileWith(path, [&record](const std::string& temporary) {
+        CFSSaveRLEBitmap(temporary.c_str(), &record);
+        std::error_code failure;
+        const uintmax_t written = std::filesystem::file_size(temporary, failure);
+        return !failure && record.compressedSize >= 0 &&
+               written == CFS_HEADER_SIZE + static_cast<uintmax_t>(record.compressedSize);
+    });
+    if (!replaced) {
         *error = "cannot write " + path;
         return false;
     }

@@ -1,8 +1,6 @@
 // 8-bit RGBA <-> 5-6-5, with the transparency rule described in pixels.h.
 #include "art/pixels.h"
 
-#include <limits>
-
 namespace art {
 
 Pixel16 PackPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
@@ -42,20 +40,6 @@ RgbaImage ToRgba(const PixelImage& image) {
         UnpackPixel(image.pixels[i], &at[0], &at[1], &at[2], &at[3]);
     }
     return result;
-}
-
-bool SizeIsUsable(uint64_t width, uint64_t height, std::string* error) {
-    // 4 bytes per pixel must stay addressable and every size field is 32-bit.
-    constexpr uint64_t kMaxPixels = std::numeric_limits<uint32_t>::max() / 4;
-    if (width == 0 || height == 0) {
-        *error = "the picture is empty (" + std::to_string(width) + " x " + std::to_string(height) + ")";
-        return false;
-    }
-    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
-        *error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace art

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "art/pc2_frame.h"
-#include "storage/byte_fields.h"
+#include "formats/byte_fields.h"
 
 namespace art {
 
@@ -43,12 +43,12 @@ bool BuildSpriteRecord(const Sprite& sprite, std::vector<uint8_t>* record, std::
         return false;
     }
     record->assign(tableEnd, 0);
-    storage::StoreU32(record->data() + kSpriteTableOffsetField, kSpriteDefaultTableOffset);
-    storage::StoreU32(record->data() + kSpriteWidthField, sprite.width);
-    storage::StoreU32(record->data() + kSpriteHeightField, sprite.height);
-    storage::StoreU32(record->data() + kSpriteFrameCountField, static_cast<uint32_t>(streams.size()));
+    formats::StoreU32(record->data() + kSpriteTableOffsetField, kSpriteDefaultTableOffset);
+    formats::StoreU32(record->data() + kSpriteWidthField, sprite.width);
+    formats::StoreU32(record->data() + kSpriteHeightField, sprite.height);
+    formats::StoreU32(record->data() + kSpriteFrameCountField, static_cast<uint32_t>(streams.size()));
     for (size_t i = 0; i < streams.size(); ++i) {
-        storage::StoreU32(record->data() + kSpriteHeaderSize + kSpriteTableEntrySize * i,
+        formats::StoreU32(record->data() + kSpriteHeaderSize + kSpriteTableEntrySize * i,
                           static_cast<uint32_t>(record->size()));
         record->insert(record->end(), streams[i].begin(), streams[i].end());
     }
@@ -60,25 +60,25 @@ bool ParseSpriteRecord(const uint8_t* record, size_t size, Sprite* sprite, std::
         *error = "the sprite record is shorter than its header";
         return false;
     }
-    uint32_t tableOffset = storage::LoadU32(record + kSpriteTableOffsetField);
+    uint32_t tableOffset = formats::LoadU32(record + kSpriteTableOffsetField);
     if (tableOffset == 0) tableOffset = kSpriteDefaultTableOffset;
-    const uint32_t count = storage::LoadU32(record + kSpriteFrameCountField);
-    if (!storage::FitsIn(tableOffset, uint64_t{count} * kSpriteTableEntrySize, size)) {
+    const uint32_t count = formats::LoadU32(record + kSpriteFrameCountField);
+    if (!formats::FitsIn(tableOffset, uint64_t{count} * kSpriteTableEntrySize, size)) {
         *error = "the sprite's frame table (" + std::to_string(count) + " frames) runs past the record";
         return false;
     }
     const uint64_t pixelBlock = tableOffset + uint64_t{count} * kSpriteTableEntrySize;
     std::vector<uint32_t> offsets(count);
     for (uint32_t i = 0; i < count; ++i) {
-        offsets[i] = storage::LoadU32(record + tableOffset + kSpriteTableEntrySize * i);
+        offsets[i] = formats::LoadU32(record + tableOffset + kSpriteTableEntrySize * i);
         if (offsets[i] < pixelBlock || offsets[i] >= size) {
             *error = "frame " + std::to_string(i) + " starts outside the record's pixel block";
             return false;
         }
     }
     Sprite result;
-    result.width = storage::LoadU32(record + kSpriteWidthField);
-    result.height = storage::LoadU32(record + kSpriteHeightField);
+    result.width = formats::LoadU32(record + kSpriteWidthField);
+    result.height = formats::LoadU32(record + kSpriteHeightField);
     // The canvas must hold every frame's bounds, whatever the header says.
     for (uint32_t i = 0; i < count; ++i) {
         Pc2Bounds bounds;
@@ -105,13 +105,13 @@ bool ParseSpriteRecord(const uint8_t* record, size_t size, Sprite* sprite, std::
 
 std::vector<uint8_t> BuildFrameReference(const FrameReference& reference) {
     std::vector<uint8_t> record(kAnimHeaderSize + kAnimFrameSize * reference.frames.size(), 0);
-    storage::StoreU32(record.data() + kAnimFrameCountField, static_cast<uint32_t>(reference.frames.size()));
-    storage::StoreI32(record.data() + kAnimSecondValueField, reference.secondValue);
+    formats::StoreU32(record.data() + kAnimFrameCountField, static_cast<uint32_t>(reference.frames.size()));
+    formats::StoreI32(record.data() + kAnimSecondValueField, reference.secondValue);
     for (size_t i = 0; i < reference.frames.size(); ++i) {
         uint8_t* frame = record.data() + kAnimHeaderSize + kAnimFrameSize * i;
-        for (size_t v = 0; v < kAnimFrameValueCount; ++v) storage::StoreI32(frame + 4 * v, reference.frames[i].values[v]);
+        for (size_t v = 0; v < kAnimFrameValueCount; ++v) formats::StoreI32(frame + 4 * v, reference.frames[i].values[v]);
         for (size_t s = 0; s < kAnimFrameShortCount; ++s)
-            storage::StoreU16(frame + kAnimFrameShortsField + 2 * s, static_cast<uint16_t>(reference.frames[i].shorts[s]));
+            formats::StoreU16(frame + kAnimFrameShortsField + 2 * s, static_cast<uint16_t>(reference.frames[i].shorts[s]));
     }
     return record;
 }
@@ -121,19 +121,19 @@ bool ParseFrameReference(const uint8_t* record, size_t size, FrameReference* ref
         *error = "the frame-reference record is shorter than its header";
         return false;
     }
-    const uint32_t count = storage::LoadU32(record + kAnimFrameCountField);
-    if (!storage::FitsIn(kAnimHeaderSize, uint64_t{count} * kAnimFrameSize, size)) {
+    const uint32_t count = formats::LoadU32(record + kAnimFrameCountField);
+    if (!formats::FitsIn(kAnimHeaderSize, uint64_t{count} * kAnimFrameSize, size)) {
         *error = "the frame-reference record is too short for its " + std::to_string(count) + " frames";
         return false;
     }
     FrameReference result;
-    result.secondValue = storage::LoadI32(record + kAnimSecondValueField);
+    result.secondValue = formats::LoadI32(record + kAnimSecondValueField);
     result.frames.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* frame = record + kAnimHeaderSize + kAnimFrameSize * i;
-        for (size_t v = 0; v < kAnimFrameValueCount; ++v) result.frames[i].values[v] = storage::LoadI32(frame + 4 * v);
+        for (size_t v = 0; v < kAnimFrameValueCount; ++v) result.frames[i].values[v] = formats::LoadI32(frame + 4 * v);
         for (size_t s = 0; s < kAnimFrameShortCount; ++s)
-            result.frames[i].shorts[s] = static_cast<int16_t>(storage::LoadU16(frame + kAnimFrameShortsField + 2 * s));
+            result.frames[i].shorts[s] = static_cast<int16_t>(formats::LoadU16(frame + kAnimFrameShortsField + 2 * s));
     }
     *reference = std::move(result);
     return true;

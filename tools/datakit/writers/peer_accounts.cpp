@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "datakit.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -33,16 +34,10 @@ bool WritePeerAccounts(const datakit::DemoPaths& paths, std::string* error) {
         *error = "cannot create the folder of " + path;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot create " + path;
-        return false;
-    }
     // The peer's format: "account <name> <password>", then its characters (none yet).
-    const int written = std::fprintf(file, "# quorin-testserver accounts of the demo\naccount %s %s\n", kDemoAccountName,
-                                     kDemoAccountPassword);
-    const bool ok = std::fclose(file) == 0 && written > 0;
-    if (!ok) {
+    const std::string text = std::string("# quorin-testserver accounts of the demo\naccount ") + kDemoAccountName + ' ' +
+                             kDemoAccountPassword + '\n';
+    if (!formats::ReplaceFile(path, text)) {
         *error = "cannot write " + path;
         return false;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "datakit.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -20,15 +21,9 @@ constexpr const char* kWhatsNew =
     "- A test server on this machine to log in to.\r\n";
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot create " + path;
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) *error = "cannot write " + path;
-    return ok;
+    if (formats::ReplaceFile(path, text)) return true;
+    *error = "cannot write " + path;
+    return false;
 }
 
 bool WriteTextFiles(const datakit::DemoPaths& paths, std::string* error) {

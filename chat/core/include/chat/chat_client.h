@@ -3,6 +3,11 @@
 // ChatModel that the windows draw. Everything runs on the caller's thread: socket events arrive as
 // messages on a hidden window of the client's own and are handled inside Pump().
 //
+// The class is defined over several files, one per concern: chat_client.cpp (the connection, its
+// socket events and the user's commands), socks4_handshake.cpp, registration.cpp, server_lines.cpp
+// (the table from each server command or numeric reply to its handler), channel_messages.cpp
+// (joins, parts, nickname changes, messages and CTCP) and server_watch.cpp.
+//
 // The classic program waited for each registration step in a nested message loop; here each step is
 // a phase that the events move on, so the same code serves the windows (a timer calls Pump) and
 // headless runs (a loop calls Pump).
@@ -24,9 +29,6 @@ constexpr uint32_t kChatSocketMessage = platform::kMsgUser + 1;
 constexpr uint32_t kWatchSocketMessage = platform::kMsgUser + 2;
 constexpr int kMaxNickAttempts = 9;
 constexpr size_t kMaxNamesPerReply = 200;
-constexpr size_t kSocksReplyBytes = 8;
-constexpr uint8_t kSocksGranted = 90;
-constexpr char kSocksUserId[] = "owstdio";
 // Servers that do not ping a registering client are sent the USER line after this long anyway.
 constexpr uint32_t kUserWithoutPingMilliseconds = 5000;
 constexpr uint32_t kServerWatchLimitMilliseconds = 15000;
@@ -116,27 +118,68 @@ public:
     bool Connected() const { return connected_; }
     const std::string& Nickname() const { return nickname_; }
     const std::string& CurrentRoom() const { return currentRoom_; }
-    const std::string& ServerHost() const { return settings_.serverHost; }
-    uint32_t PingSentTime() const { return pingSentTime_; }
 
     void AddLine(const std::string& text, Colour colour, bool chatLine = false);
 
 private:
+    // One received server line, as the handlers of server_lines.cpp's table take it.
+    struct ServerLine {
+        const ParsedLine& parsed;
+        const std::string& sender;  // the nickname in the prefix
+        const std::string& text;    // the trailing text
+    };
+    using LineHandler = void (ChatClient::*)(const ServerLine& line);
+    struct LineHandlerEntry {
+        const char* command;  // a command word or a numeric reply
+        LineHandler handler;
+    };
+    static const LineHandlerEntry kLineHandlers[];
+
     static intptr_t Procedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnChatSocket(uint32_t event, int32_t error);
-    void OnWatchSocket(uint32_t event, int32_t error);
     void OnConnected();
     void OnData();
-    void OnProxyReply();
-    void SendNick();
-    void SendUser();
     void Send(const std::string& utf8Line);
     void Fatal(const std::string& title, const std::string& text);
     void SocketFailure(const std::string& what, int32_t error);
     void ConnectTo(uint32_t address, uint16_t port);
+
+    // socks4_handshake.cpp
+    void SendProxyRequest();
+    void OnProxyReply();
+
+    // registration.cpp
+    void SendNick();
+    void SendUser();
+    void SendUserIfPingIsLate(uint32_t now);
+    void OnPing(const ServerLine& line);
+    void OnRegistered(const ServerLine& line);
+    void OnNicknameErroneous(const ServerLine& line);
+    void OnNicknameInUse(const ServerLine& line);
+    void TryNextNickname();
+
+    // server_lines.cpp: the named numeric replies outside registration.
+    void OnWhoisUser(const ServerLine& line);
+    void OnWhoisIdle(const ServerLine& line);
+    void OnNames(const ServerLine& line);
+    void OnBannedFromServer(const ServerLine& line);
+    void OnBannedFromChannel(const ServerLine& line);
+    void OnChannelFull(const ServerLine& line);
+
+    // channel_messages.cpp
+    void OnJoin(const ServerLine& line);
+    void OnPart(const ServerLine& line);
+    void OnQuit(const ServerLine& line);
+    void OnNick(const ServerLine& line);
+    void OnPrivmsg(const ServerLine& line);
+    void OnNotice(const ServerLine& line);
     void DeliverPrivate(const std::string& sender, const std::string& text);
     bool IsSelf(const std::string& name) const;
     bool IsServer(const std::string& sender, const std::string& prefix) const;
+
+    // server_watch.cpp
+    void OnWatchSocket(uint32_t event, int32_t error);
+    void EndWatchIfOverdue(uint32_t now);
     void CloseWatch(ServerStatus status);
 
     ChatHost* host_;

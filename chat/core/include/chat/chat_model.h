@@ -73,11 +73,9 @@ public:
     void Write(const std::string& text);
     // A line as it is, without the time.
     void WriteRaw(const std::string& text);
-    const std::string& Path() const { return path_; }
 
 private:
     std::FILE* file_ = nullptr;
-    std::string path_;
 };
 
 std::string LogTimestamp();  // "14:03:22  " style time in ten characters

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/rgba_image.h"
+
 namespace art {
 
 using Pixel16 = uint16_t;
@@ -18,12 +20,8 @@ constexpr uint8_t kOpaqueAlphaThreshold = 128;
 constexpr Pixel16 kTransparentPixel = 0;
 constexpr Pixel16 kDarkestVisiblePixel = 0x0020;
 
-// 8-bit red, green, blue, alpha per pixel, rows from the top, no padding.
-struct RgbaImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;  // 4 x width x height bytes
-};
+using formats::RgbaImage;
+using formats::SizeIsUsable;
 
 // 5-6-5 pixels, rows from the top, no padding; 0 is transparent.
 struct PixelImage {
@@ -40,8 +38,5 @@ void UnpackPixel(Pixel16 pixel, uint8_t* red, uint8_t* green, uint8_t* blue, uin
 
 PixelImage ToPixels(const RgbaImage& image);
 RgbaImage ToRgba(const PixelImage& image);
-
-// Refuses sizes whose pixel count would not fit in memory arithmetic or the formats' 32-bit fields.
-bool SizeIsUsable(uint64_t width, uint64_t height, std::string* error);
 
 }  // namespace art

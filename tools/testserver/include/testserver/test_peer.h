@@ -33,6 +33,10 @@ struct PeerOptions {
     int forcedAccountCode = -1;         // >= 0: every account request gets this code
     int forcedCharacterCode = -1;       // >= 0: every character request gets this code byte
     uint32_t (*nowMs)() = nullptr;      // the clock of timed actions; null: the real one
+    // Message sessions (ENet over UDP, the DirectPlay comm driver's transport) beside TCP, with the
+    // same session logic, on enetPort or, when 0, on the TCP port + 100.
+    bool messageSessions = false;
+    uint16_t enetPort = 0;
 };
 
 struct PeerLogEntry {
@@ -49,6 +53,7 @@ struct TestPeer;
 TestPeer* StartPeer(const PeerOptions& options, std::string* error = nullptr);
 void StopPeer(TestPeer* peer);
 uint16_t PeerPort(const TestPeer* peer);
+uint16_t PeerMessageSessionPort(const TestPeer* peer);  // 0 without message sessions
 PeerOptions& PeerOptionsOf(TestPeer* peer);  // may be changed while running
 
 // Runs the timed actions that are due. The program calls it every pass; tests from their clock.
