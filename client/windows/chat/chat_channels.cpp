@@ -1,10 +1,12 @@
 #include "windows/chat/chat_channels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/client_state.h"
 #include "core/data_file_loaders.h"
+#include "platform/codepage.h"
 #include "protocol/channels.h"
 #include "protocol/dispatch_table.h"
 #include "protocol/number_encodings.h"
@@ -45,7 +47,14 @@ void HandleChatLine(uint8_t* payload, size_t length) {
         QueuePendingChat(PendingKind::kChatLine, payload, length);
         return;
     }
-    const size_t count = std::min(length - 1, kMaxChatLineCharacters);
+    // An over-long line is cut after whole characters: a lead byte takes its trail byte with it.
+    const uint32_t codePage = platform::SystemAnsiCodePage();
+    size_t count = 0;
+    while (count < length - 1) {
+        const size_t width = platform::IsLeadByte(codePage, payload[1 + count]) ? 2 : 1;
+        if (count + width > kMaxChatLineCharacters || count + width > length - 1) break;
+        count += width;
+    }
     AddChatLine(std::string(reinterpret_cast<const char*>(payload) + 1, count), payload[0]);
 }
 

@@ -199,7 +199,8 @@ void AppendToChatEntry(const std::string& text) {
     ChatEntry* entry = currentPage->entry;
     std::u16string wide = entry->GetText();
     for (char c : text) wide.push_back(static_cast<unsigned char>(c));
-    entry->SetText(wide);
+    // A name that would not fit whole is not put in part.
+    if (static_cast<int32_t>(wide.size()) <= entry->maximumLength) entry->SetText(wide);
     ui::Activate(entry);
 }
 
