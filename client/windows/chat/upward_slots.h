@@ -20,8 +20,6 @@ struct ChatSlots {
     void (*useQuickBarSlot)(int32_t slot) = nullptr;
     // '\' typed into an empty entry opens the panel page of its game key.
     void (*openBackslashPage)() = nullptr;
-    // A status message that ends the skill in progress ("You fail to ...", "You successfully ...").
-    void (*endSkillInProgress)() = nullptr;
     // The world hands a speech bubble to the speaking player's entity: false when it has no such
     // player on the map (the bubble is then dropped). Empty: the bubbles show over the view.
     bool (*giveBubble)(uint8_t entityId, uint16_t attribute, const std::u16string& text, float timeUnits) = nullptr;

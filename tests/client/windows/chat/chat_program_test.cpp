@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "art/png_file.h"
+#include "formats/png.h"
 #include "client_run.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -75,16 +75,16 @@ protected:
         return 0;
     }
 
-    art::RgbaImage Shot(int number) {
-        art::RgbaImage image;
+    formats::RgbaImage Shot(int number) {
+        formats::RgbaImage image;
         std::string error;
         const fs::path path = folder_.Path() / "inst" / "SShots" / ("Quorin" + std::to_string(number) + ".png");
-        EXPECT_TRUE(art::ReadPng(path.string(), &image, &error)) << path << ": " << error;
+        EXPECT_TRUE(formats::ReadPng(path.string(), &image, &error)) << path << ": " << error;
         return image;
     }
 
     // Pixels inside the box that differ between two screenshots.
-    static int Changed(const art::RgbaImage& a, const art::RgbaImage& b, const Box& box) {
+    static int Changed(const formats::RgbaImage& a, const formats::RgbaImage& b, const Box& box) {
         if (a.width != kScreenWidth || b.width != kScreenWidth || a.height != kScreenHeight || b.height != kScreenHeight)
             return -1;
         int changed = 0;
@@ -165,7 +165,7 @@ TEST_F(ChatProgram, SaysHelloAsksWhoAndOpensTheFilter) {
 
     // Each sight changed its part of the screen: the echo and template lines in the chat view and the
     // bubble over the view; then the players-online window; then the popup.
-    const art::RgbaImage inGame = Shot(kInGame), echo = Shot(kChatEcho), players = Shot(kPlayersOnline),
+    const formats::RgbaImage inGame = Shot(kInGame), echo = Shot(kChatEcho), players = Shot(kPlayersOnline),
                          popup = Shot(kFilterPopup);
     EXPECT_GT(Changed(inGame, echo, kChatView), 200);
     EXPECT_GT(Changed(inGame, echo, kBubbles), 200);
