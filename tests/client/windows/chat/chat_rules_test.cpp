@@ -2,6 +2,7 @@
 // empty entry's first characters, the swear filter and the status lines' forms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,20 @@ TEST(ChatColours, OutsideTheTableIsWhite) {
     EXPECT_EQ(chat::ChatColour(9), 0xFFFFFFu);
     EXPECT_EQ(chat::ChatColour(-1), 0xFFFFFFu);
     EXPECT_EQ(chat::ChatTextColour(5), 0x000080u);  // red 0x80 in the blitter's order
+
+    // [Chat Colours] replaces single components; the others keep the built-in colour.
+    testing_support::TempFolder game;
+    client::g_client.programDirectory = game.String() + "/";
+    std::FILE* ini = std::fopen((game.Path() / "quorin.ini").c_str(), "wb");
+    ASSERT_NE(ini, nullptr);
+    std::fputs("[Chat Colours]\r\nColour2_Red=17\r\nColour6_Blue=300\r\n", ini);
+    std::fclose(ini);
+    chat::LoadChatColours();
+    EXPECT_EQ(chat::ChatColour(2), 0x11FFFFu);
+    EXPECT_EQ(chat::ChatColour(6), 0xFFFF2Cu);  // only the low 8 bits of a component count
+    EXPECT_EQ(chat::ChatColour(0), 0xC000FFu);
+    chat::ResetChatColours();
+    client::g_client.programDirectory.clear();
 }
 
 int skillEnds = 0;
