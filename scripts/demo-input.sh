@@ -3,21 +3,23 @@
 # login, a new character, its choice and the first game frames, with a screenshot (F2) at each
 # screen. The client's input driver plays it (QUORIN_INPUT_SCRIPT) as if a player typed and clicked.
 #
-#   demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS]] > script
+#   demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS [GAME-MS]]] > script
 #
 # Times count from the client's first menu frame (its first look at the keyboard and mouse, after it
 # has connected and synchronised): FIRST-MS (default 1000) is how long the script lets the menu run
 # before it acts, PAUSE-MS (default 3000) how long it waits after each request to the server and
 # each new window. Both are far above what a loopback exchange takes, so a slow or busy machine
-# still sees every window open before the script types into it. Names are lower-case letters and digits.
+# still sees every window open before the script types into it. GAME-MS (default 6000) is how long
+# the player stays in the game: the sectors the server changed arrive one a second meanwhile. Names
+# are lower-case letters and digits.
 set -euo pipefail
 
-if [ $# -lt 4 ] || [ $# -gt 6 ]; then
-  echo "usage: demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS]]" >&2
+if [ $# -lt 4 ] || [ $# -gt 7 ]; then
+  echo "usage: demo-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD [FIRST-MS [PAUSE-MS [GAME-MS]]]" >&2
   exit 2
 fi
 account=$1 password=$2 character=$3 character_password=$4
-first=${5:-1000} pause=${6:-3000}
+first=${5:-1000} pause=${6:-3000} game=${7:-6000}
 for text in "$account" "$password" "$character" "$character_password"; do
   case $text in
     ''|*[!a-z0-9]*) echo "demo-input.sh: \"$text\": only lower-case letters and digits can be typed" >&2; exit 2 ;;
@@ -129,8 +131,9 @@ echo "# The selection with the new character chosen, then \"log in\":"
 screenshot
 click $character_log_in
 wait_ms "$pause"
-echo "# The first frames of the game:"
+echo "# The first frames of the game, then the player stays while the changed sectors arrive:"
 screenshot
+wait_ms "$game"
 echo "# The player says \"hello village\" in the chat entry and presses Enter."
 click $chat_entry
 type_text "hello village"

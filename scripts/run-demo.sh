@@ -70,7 +70,7 @@ peer_log=$demo/testserver.log
 # follows once the peer's port is known: its launch token names it).
 "$game_dir/datakit" --peer-accounts "$accounts"
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
-  --log "$peer_log" >"$demo/testserver.out" 2>&1 &
+  --log "$peer_log" --world "$demo/peer-world" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -78,6 +78,11 @@ peer_port=$(cat "$demo/testserver.port")
 echo "run-demo: game-server test peer at 127.0.0.1:$peer_port"
 
 QUORIN_DEMO_SERVER_PORT=$peer_port "$game_dir/datakit" "$demo/content" "$demo/patch-tree"
+# The maps come with the installation, not with its updates (which would put the old village back
+# over what the client fetched): the village as installed, its sector ledger and the old map 4. The
+# test peer serves the newer village from $demo/peer-world.
+rm -f "$game_dir"/NM*.MAP "$game_dir"/NM*.MAP.short
+cp "$demo/installed-maps/"* "$game_dir/"
 
 # The patch server: busybox httpd on a free loopback port.
 for attempt in $(seq 1 20); do
@@ -202,6 +207,28 @@ else
   client_pid=
 fi
 
+# Headless, the client then starts once more on the same game directory and plays the way in again
+# (creating a second character on the way): its map is up to date now, so it asks for no sector.
+if [ "$headless" = 1 ] && grep -q "sector request" "$peer_log" 2>/dev/null; then
+  echo "run-demo: the client started again on the same game directory"
+  ./scripts/demo-input.sh "$account_name" "$account_password" wren "$character_password" >"$demo/demo-input-again.txt"
+  export QUORIN_INPUT_SCRIPT=$demo/demo-input-again.txt
+  existing_clients=" $( (pgrep -x Quorin_Client || true) | tr "\n" " ") "
+  "$game_dir/game" "${mode[@]}" --patch-server "http://127.0.0.1:$port/" --directory "$game_dir"
+  for _ in $(seq 1 100); do
+    client_pid=$(find_client)
+    [ -n "$client_pid" ] && break
+    sleep 0.1
+  done
+  waited=0
+  while [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null && [ "$waited" -lt $(((script_end_ms / 1000 + 60) * 5)) ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  if [ -n "$client_pid" ] && kill -0 "$client_pid" 2>/dev/null; then kill -TERM "$client_pid" 2>/dev/null || true; fi
+  client_pid=
+fi
+
 echo
 echo "run-demo: screenshots of this run (in $game_dir/SShots):"
 shots=$(find "$game_dir/SShots" -maxdepth 1 -type f -newer "$started_marker" | sort -V)
@@ -227,3 +254,10 @@ awk '/^[ \t]*\[/ { inside = tolower($0) ~ /^[ \t]*\[bandwidth usage statistics\]
 echo "run-demo: what the client sent to the test peer ($peer_log):"
 if [ -s "$peer_log" ]; then sed 's/^/  /' "$peer_log"; else echo "  (nothing)"; fi
 echo "run-demo: the test peer keeps the demo account and its characters in $accounts"
+echo "run-demo: the map sectors the client asked for (channel 92) and the revisions it recorded:"
+grep "sector request" "$peer_log" | sed 's/^/  /' || echo "  (none)"
+if grep -q "^session 2 " "$peer_log" 2>/dev/null; then
+  echo "  the second start (session 2): $(grep -c "^session 2 .*sector request" "$peer_log" || true) sector requests," \
+    "$(grep -c "^session 2 .*position report" "$peer_log" || true) position reports"
+fi
+grep -E "^sector_x_1[56]=" "$game_dir/mapdata.csm" | sed 's/^/  /' || true

@@ -14,6 +14,7 @@
 #include "windows/login/login_window.h"
 #include "protocol/protocol_setup.h"
 #include "platform/program_info.h"
+#include "game/world_steps.h"
 
 int main(int argc, char** argv) {
     if (platform::AnswerHelpOrVersion(argc, argv, {"Quorin_Client", "usage: Quorin_Client LAUNCH-TOKEN\n",
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     game::InstallChat();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
+    // The world's channels, with its lines in the status lines.
+    game::InstallWorld();
     // The login and character screens the main menu opens and the server's character list brings back.
     login::InstallLoginScreens();
     // The screenshot key in both loops, and the hidden language-file editor the main menu opens.

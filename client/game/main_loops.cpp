@@ -15,6 +15,7 @@
 #include "ui/desktop_frame.h"
 #include "ui/input_pass.h"
 #include "game/status_lines.h"
+#include "game/world_steps.h"
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "protocol/connection_state.h"
@@ -178,9 +179,12 @@ void GameLoop() {
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
     uint32_t lastReports = protocol::WaitNowMs();
+    bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        if (firstFrame) game::EnterLoginMap();
+        firstFrame = false;
 
         // Section 0: particles, weather and the interface's per-frame state join here with the world.
         ProfileMark(0, frameStart);
@@ -204,6 +208,7 @@ void GameLoop() {
             g_client.drivers.display.eliminate(drivers::kZoomGroup, drivers::PackFloatBits(timing.zoom));
         ui::DrawPass();
         ui::DrawStatusLines();
+        game::RunTransferPump();
 
         // Section 7: screenshots, then presenting, audio, reports and the pump until the next frame.
         ProfileMark(7);
@@ -216,6 +221,7 @@ void GameLoop() {
         const uint32_t reportNow = protocol::WaitNowMs();
         if (Elapsed(reportNow, lastReports) > kPeriodicReportMs) {
             SendPositionReport(ThePlayerPosition());
+            game::SendGroundReport();
             lastReports = reportNow;
         }
 

@@ -27,6 +27,7 @@ inline constexpr Channel kLostPassword{100, Direction::kBoth};       // up: the 
 // The same number carries the chat filter mask both ways (sub-code 'C' up, 'A' down).
 inline constexpr Channel kChatFilterMask = kLostPassword;
 inline constexpr Channel kChatLine{1, Direction::kBoth};             // up: typed text; down: a chat line
+inline constexpr Channel kSectorNote{96, Direction::kBoth};          // up: the request; down: the note
 
 // Client to server.
 inline constexpr Channel kCharacterCreation{3, Direction::kToServer};
@@ -38,6 +39,12 @@ inline constexpr Channel kChallengeReply{50, Direction::kToServer};
 inline constexpr Channel kCountReport{52, Direction::kToServer};
 inline constexpr Channel kAccount{99, Direction::kToServer};
 inline constexpr Channel kDatagramPort{109, Direction::kToServer};
+inline constexpr Channel kSectorRequest{92, Direction::kToServer};
+inline constexpr Channel kUploadPayload{93, Direction::kToServer};     // the editor's sector upload, in order:
+inline constexpr Channel kUploadEnd{94, Direction::kToServer};         //   95, 93, 94, 22 "PING!", 188
+inline constexpr Channel kUploadAttributes{95, Direction::kToServer};
+inline constexpr Channel kGroundReport{107, Direction::kToServer};
+inline constexpr Channel kUploadHeader{188, Direction::kToServer};
 
 // Server to client.
 inline constexpr Channel kStatusLine{42, Direction::kFromServer};
@@ -55,13 +62,18 @@ inline constexpr Channel kChallenge{82, Direction::kFromServer};
 inline constexpr Channel kAccountResult{101, Direction::kFromServer};
 inline constexpr Channel kDatagramPortAck{191, Direction::kFromServer};
 inline constexpr Channel kServerFull{244, Direction::kFromServer};
+inline constexpr Channel kBuilderFlag{81, Direction::kFromServer};
+inline constexpr Channel kSectorTraffic{86, Direction::kFromServer};  // revision lists, sectors, requests
+inline constexpr Channel kSectorTrafficAlternate{90, Direction::kFromServer};
 
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
     kBanUntil,       kSynchronized, kDataFileCheck,     kChallenge,      kAccountResult, kDatagramPortAck,
-    kServerFull,     kChatLine,     kStatusLine,        kPlayersOnline, kTemplatedMessage, kSpeech,
-    kEmote,          kTemplatedMessageScrambled, kHitReport,
+    kServerFull,     kSectorNote,   kSectorRequest,     kUploadPayload,  kUploadEnd,     kUploadAttributes,
+    kGroundReport,   kUploadHeader, kBuilderFlag,       kSectorTraffic,  kSectorTrafficAlternate,
+    kChatLine,       kStatusLine,   kPlayersOnline,     kTemplatedMessage, kSpeech,      kEmote,
+    kTemplatedMessageScrambled,     kHitReport,
 };
 
 // A number named twice would let two exchanges claim one channel; the build stops instead.

@@ -1,28 +1,22 @@
 #include "png_io.h"
 
-#include <png.h>
-
 #include <filesystem>
+
+#include "formats/png.h"
 
 namespace testing_support {
 
+// Goldens and frames are opaque, so the alpha the shared PNG code carries is dropped on the way in
+// and written as fully opaque on the way out.
+
 bool ReadRgbPng(const std::string& path, RgbImage* image, std::string* error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        *error = path + ": " + png.message;
-        return false;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-        *error = path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    image->width = static_cast<int>(png.width);
-    image->height = static_cast<int>(png.height);
-    image->rgb = std::move(rgb);
+    formats::RgbaImage rgba;
+    if (!formats::ReadPng(path, &rgba, error)) return false;
+    image->width = static_cast<int>(rgba.width);
+    image->height = static_cast<int>(rgba.height);
+    image->rgb.resize(size_t(rgba.width) * rgba.height * 3);
+    for (size_t i = 0, n = size_t(rgba.width) * rgba.height; i < n; ++i)
+        for (size_t c = 0; c < 3; ++c) image->rgb[i * 3 + c] = rgba.rgba[i * 4 + c];
     return true;
 }
 
@@ -30,16 +24,15 @@ bool WriteRgbPng(const std::string& path, const RgbImage& image, std::string* er
     std::error_code ignored;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
-        *error = path + ": " + png.message;
-        return false;
+    formats::RgbaImage rgba;
+    rgba.width = static_cast<uint32_t>(image.width);
+    rgba.height = static_cast<uint32_t>(image.height);
+    rgba.rgba.resize(size_t(rgba.width) * rgba.height * 4);
+    for (size_t i = 0, n = size_t(rgba.width) * rgba.height; i < n; ++i) {
+        for (size_t c = 0; c < 3; ++c) rgba.rgba[i * 4 + c] = image.rgb[i * 3 + c];
+        rgba.rgba[i * 4 + 3] = 255;
     }
-    return true;
+    return formats::WritePng(path, rgba, error);
 }
 
 }  // namespace testing_support

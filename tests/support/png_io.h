@@ -1,5 +1,4 @@
-// Reading and writing 8-bit RGB PNG files for the test support: the only place the tests touch
-// libpng, so it can be pointed at the suite's shared PNG code in one step.
+// Reading and writing 8-bit RGB PNG files for the test support, through the suite's PNG code.
 #pragma once
 
 #include <cstdint>

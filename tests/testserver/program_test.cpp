@@ -3,6 +3,7 @@
 // blocking loopback socket, so the program is judged by the bytes alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/sockets.h"
 #include "temp_folder.h"
+#include "testserver/peer_sectors.h"
 #include "testserver/test_peer.h"
 
 namespace {
@@ -112,6 +114,87 @@ TEST(TestServerProgram, ChallengesChecksTheReplyAndLogs) {
     EXPECT_NE(menu, std::string::npos) << log;
     EXPECT_TRUE(wrong < right && right < port109 && port109 < menu) << log;
     // The program ends once its client has gone.
+    EXPECT_EQ(platform::WaitProgram(process), 0);
+}
+
+// The world: a builder's character gets the flag at login, its first position report brings the
+// revision list of its map, sector requests are answered in the form asked for, notes on 96.
+TEST(TestServerProgram, ServesTheWorld) {
+    testing_support::TempFolder folder;
+    // A map with one storey at tile (0, 1), sector 0 at revision 4.
+    Bytes map(0x200000 + 48, 0);
+    const uint32_t link = 0x200000 + 24;
+    map[8] = static_cast<uint8_t>(link);
+    map[9] = static_cast<uint8_t>(link >> 8);
+    map[10] = static_cast<uint8_t>(link >> 16);
+    map[12] = 3;
+    map[0x200000 + 24 + 20] = 2;
+    {
+        std::ofstream out(folder.Path() / "NM3.MAP", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(map.data()), static_cast<std::streamsize>(map.size()));
+        std::ofstream(folder.Path() / "revisions3.txt") << "0 4\n5 1\n";
+    }
+    Bytes password(12, ' ');
+    std::copy_n("key1", 4, password.begin());
+    testserver::ScramblePassword12(password.data());
+    {
+        std::ofstream script(folder.Path() / "script.txt");
+        script << "account maker secret\ncharacter maker mason key1 3 4 3\nbuilder maker\nsector-form 3\n";
+    }
+    auto portFile = folder.Path() / "port";
+    int process = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM,
+                                         {"--port", "0", "--port-file", portFile.string(), "--run-ms", "20000",
+                                          "--exit-after-disconnect", "--script", (folder.Path() / "script.txt").string(),
+                                          "--world", folder.String()});
+    ASSERT_GE(process, 0);
+    uint32_t start = platform::MillisecondTimer();
+    while (ReadText(portFile).empty() && platform::MillisecondTimer() - start < 15000) platform::SleepFor(10, false);
+    int port = std::atoi(ReadText(portFile).c_str());
+    ASSERT_GT(port, 0);
+    platform::Socket socket = platform::CreateTcpSocket();
+    uint32_t loopback = 0;
+    platform::ParseIPv4("127.0.0.1", &loopback);
+    ASSERT_GE(platform::ConnectSocket(socket, loopback, static_cast<uint16_t>(port)), 0);
+    uint8_t channel = 0;
+    Bytes payload;
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));  // the challenge
+    // The character login: name, scrambled password, datagrams.
+    Bytes login(25, ' ');
+    std::copy_n("mason", 5, login.begin());
+    std::copy(password.begin(), password.end(), login.begin() + 12);
+    login[24] = 0;
+    SendClientPacket(socket, 2, login);
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 2);
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 81);
+    EXPECT_EQ(payload, Bytes{1});
+    // The first position report: the revision list (channel 86 comes scrambled).
+    SendClientPacket(socket, 4, {0, 0x83, 0x84});
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 86);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] ^= static_cast<uint8_t>(i + 1);
+    ASSERT_EQ(payload.size(), 2u + 2048u);
+    EXPECT_EQ(payload[0], 0);
+    EXPECT_EQ(payload[1], 3);
+    EXPECT_EQ(payload[2], 4);
+    EXPECT_EQ(payload[2 + 10], 1);
+    SendClientPacket(socket, 4, {0, 0x83, 0x84});  // no second list
+    // Sector 0 in form 3: ground floors and the one storey.
+    SendClientPacket(socket, 92, {3, 0, 0});
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 86);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] ^= static_cast<uint8_t>(i + 1);
+    ASSERT_GE(payload.size(), 6u);
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 6), (Bytes{3, 4, 0, 3, 0, 0}));
+    const Bytes plain = testserver::PeerPlainSector(map, 3, 0);
+    EXPECT_EQ(Bytes(payload.begin() + 3, payload.end()), testserver::PeerForm3(plain));
+    SendClientPacket(socket, 96, {5, 0});
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 96);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] ^= static_cast<uint8_t>(i + 1);
+    EXPECT_EQ(std::string(payload.begin() + 2, payload.end()), "sector 5");
+    platform::CloseSocket(socket);
     EXPECT_EQ(platform::WaitProgram(process), 0);
 }
 

@@ -87,16 +87,13 @@ int RunSetup(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (platform::AnswerHelpOrVersion(argc, argv, {"libinfo", "usage: libinfo [GAME-DIRECTORY] | libinfo --setup LIBRARY
-",
-                                                   "Lists the libraries of a game directory, their entries and driver kinds;
-"
+    if (platform::AnswerHelpOrVersion(argc, argv, {"libinfo", "usage: libinfo [GAME-DIRECTORY] | libinfo --setup LIBRARY\n",
+                                                   "Lists the libraries of a game directory, their entries and driver kinds;\n"
                                                    "--setup runs a driver's settings dialog."}))
         return 0;
     if (argc > 1 && std::string(argv[1]) == "--setup") {
         if (argc != 3) {
-            std::fprintf(stderr, "usage: libinfo [FOLDER] | libinfo --setup LIBRARY
-");
+            std::fprintf(stderr, "usage: libinfo [FOLDER] | libinfo --setup LIBRARY\n");
             return 2;
         }
         return RunSetup(argv[2]);

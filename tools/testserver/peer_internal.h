@@ -42,6 +42,8 @@ struct Session {
     std::string character;     // in the world as
     uint16_t filterMask = 0;   // the kinds of chat the client asked for
     std::vector<bool> scheduledDone;
+    int map = -1;                 // the map of the character in the game
+    bool revisionsSent = false;   // the revision list of that map went out
 };
 
 struct ScheduledSend {
@@ -57,8 +59,11 @@ struct ScriptedReply {
     bool replace;
 };
 
+struct PeerWorld;
+
 struct TestPeer {
     PeerOptions options;
+    std::shared_ptr<PeerWorld> world;  // the maps the peer serves (peer_world.cpp)
     platform::Socket listener = platform::kInvalidSocket;
     platform::WindowHandle window = nullptr;
     uint16_t port = 0;
@@ -104,6 +109,13 @@ void SendChallenge(TestPeer* peer, Session* session);
 bool HandleChatPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 // A character entered the world: it gets the server's chat filter mask.
 void WelcomeCharacter(TestPeer* peer, Session* session);
+
+// The world (peer_world.cpp): what the peer does for a character that entered the game, the
+// world's channels (an empty note when the channel is not the world's), and the world's script lines
+// (false with the problem when the line is not one of them or cannot be read).
+void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& account, int map);
+std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::string& line, std::string* error);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -149,6 +149,9 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     CharacterReply(peer, session, '^', place);
     session->character = character->name;
     WelcomeCharacter(peer, session);
+    Account* owner = nullptr;
+    FindCharacter(peer, name, &owner);
+    OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
 
@@ -175,8 +178,9 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
     Character character;
     character.name = name;
     character.scrambledPassword.assign(payload.begin() + 12, payload.begin() + 24);
-    character.x = 100;
-    character.y = 100;
+    character.x = peer->options.newCharacterX;
+    character.y = peer->options.newCharacterY;
+    character.map = peer->options.newCharacterMap;
     account->characters.push_back(character);
     const bool saved = SaveAccounts(peer);
     CharacterReply(peer, session, 'a');
@@ -267,7 +271,7 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
             case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
             case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
-            default: break;
+            default: note = HandleWorldPacket(peer, session, channel, payload); break;
         }
     }
     AppendLog(peer, session, channel, payload, note);

@@ -12,6 +12,7 @@
 //   character <account> <name> <password> <x> <y> <map>
 //   after <ms> send <channel> [hex bytes]
 //   on <channel> send|replace <channel> [hex bytes]
+//   and the world's lines (peer_world.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -87,7 +88,7 @@ bool ApplyScriptLine(PeerOptions* options, TestPeer* peer, const std::string& li
             options->forcedCharacterCode = std::atoi(code.c_str());
         }
     } else if (peer == nullptr) {
-        return bad();
+        return ApplyWorldScriptLine(options, peer, line, error);
     } else if (word == "account") {
         std::string name, password;
         if (!(words >> name >> password) || !AddAccount(peer, name, password)) return bad();
@@ -97,6 +98,8 @@ bool ApplyScriptLine(PeerOptions* options, TestPeer* peer, const std::string& li
         if (!(words >> account >> name >> password >> x >> y >> map) ||
             !AddCharacter(peer, account, name, password, x, y, map))
             return bad();
+    } else if (word == "after" && line.find(" hostile ") != std::string::npos) {
+        return ApplyWorldScriptLine(options, peer, line, error);
     } else if (word == "after") {
         std::string send;
         uint8_t channel = 0;
@@ -114,7 +117,7 @@ bool ApplyScriptLine(PeerOptions* options, TestPeer* peer, const std::string& li
             return bad();
         ReplyOn(peer, onChannel, channel, payload, how == "replace");
     } else {
-        return bad();
+        return ApplyWorldScriptLine(options, peer, line, error);
     }
     return true;
 }

@@ -62,7 +62,7 @@ protected:
         auto& d = client::g_client.drivers.display;
         d.updateViewport = FrameEnd;
         d.clearViewport = display::ClearViewport;
-        d.eliminate = display::Eliminate;
+        d.eliminate = display::ForgetImageOrSetZoom;
     }
 
     SDL_Window* Sdl() const { return static_cast<SDL_Window*>(platform::NativeWindowOf(window_)); }
@@ -164,7 +164,9 @@ TEST_P(WindowModesInLoops, AltEnterSwitchesAndAMinimisedWindowPresentsNothingWhi
     EXPECT_EQ(presentedBeforeRestore, presentedWhenMinimised) << "nothing presented while minimised";
     EXPECT_GT(presentedAtEnd, presentedBeforeRestore) << "presenting resumes when restored";
     EXPECT_TRUE(stillConnected);
-    if (GetParam() == Loop::MainMenu) EXPECT_GE(keepAlivesWhileMinimised, 2u) << "keep-alives go on";
+    if (GetParam() == Loop::MainMenu) {
+        EXPECT_GE(keepAlivesWhileMinimised, 2u) << "keep-alives go on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLoops, WindowModesInLoops, testing::Values(Loop::MainMenu, Loop::Game),

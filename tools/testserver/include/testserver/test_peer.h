@@ -37,6 +37,16 @@ struct PeerOptions {
     // same session logic, on enetPort or, when 0, on the TCP port + 100.
     bool messageSessions = false;
     uint16_t enetPort = 0;
+    // The world: the folder of the served maps (NM<m>.MAP with revisions<m>.txt), how sector
+    // requests are answered (form 1, 3 or 7; 0: the smallest), on which channel (86 or 90), and
+    // the accounts that get the builder flag.
+    std::string worldFolder;
+    int sectorForm = 0;
+    uint8_t sectorChannel = 86;
+    bool answerSectors = true;
+    std::vector<std::string> builders;
+    // Where new characters start: the demo village.
+    int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
 };
 
 struct PeerLogEntry {

@@ -1,0 +1,216 @@
+// The real client against the test-peer program on datakit's installation: the client enters the
+// village, finds the four sectors of the market square stale, asks for them (its own sector first,
+// a second apart), applies and records them, and its map then equals the peer's, both compacted,
+// for every form the peer can send. Started again it asks for nothing. Damaged sector traffic
+// leaves its map and ledger as they were, and the client playing on.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "client_run.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "sectorpack/defragment.h"
+#include "temp_folder.h"
+#include "world/sector_ledger.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScopedEnvironment;
+using testing_support::TempFolder;
+
+constexpr uint8_t kLoopback[4] = {127, 0, 0, 1};
+constexpr uint16_t kClientPortOffset = 12805;
+constexpr const char* kPassword = "ember7";
+constexpr const char* kFirstMs = "500";
+constexpr const char* kPauseMs = "1000";
+
+constexpr const char* kRunScript = R"(
+client=$0; token=$1; limit=$2
+"$client" "$token" 2>"$QUORIN_CHILD_STDERR" &
+child=$!
+i=0
+while kill -0 $child 2>/dev/null && [ $i -lt $((limit * 20)) ]; do sleep 0.05; i=$((i + 1)); done
+kill -0 $child 2>/dev/null && kill -TERM $child
+wait $child
+)";
+
+struct Request {
+    uint32_t session, atMs;
+    int sector;
+    std::string form;
+};
+
+class WorldPeer : public testing::Test {
+protected:
+    void SetUp() override {
+        inst_ = folder_.Path() / "inst";
+        ASSERT_EQ(Run("exec \"$0\" inst tree accounts.txt", {QUORIN_DATAKIT_PROGRAM}, "datakit.txt"), 0)
+            << client_test::ReadFile(folder_.Path() / "datakit.txt");
+        for (const auto& entry : fs::directory_iterator(folder_.Path() / "installed-maps"))
+            fs::copy_file(entry.path(), inst_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+        std::istringstream lines(client_test::ReadFile(folder_.Path() / "accounts.txt"));
+        std::string kind;
+        while (lines >> kind && kind != "account") lines.ignore(1 << 20, '\n');
+        ASSERT_TRUE(lines >> account_ >> password_);
+    }
+
+    int Run(const std::string& command, const std::vector<std::string>& arguments, const std::string& log) {
+        std::vector<std::string> shell = {"-c", command + " >\"" + (folder_.Path() / log).string() + "\" 2>&1"};
+        shell.insert(shell.end(), arguments.begin(), arguments.end());
+        const int process = platform::StartProgram("/bin/sh", shell, folder_.String());
+        return process < 0 ? -1 : platform::WaitProgram(process);
+    }
+
+    // Starts the peer with the world and `extra` options, plays the demo's way in with a new
+    // character that stays `gameMs` in the game, and stops the peer. The client's stderr.
+    std::string Play(const std::string& character, int gameMs, std::vector<std::string> extra) {
+        const fs::path portFile = folder_.Path() / "peer.port";
+        fs::remove(portFile);
+        std::vector<std::string> arguments = {"--port", "0", "--port-file", portFile.string(), "--accounts",
+                                              (folder_.Path() / "accounts.txt").string(), "--log", PeerLogPath().string(),
+                                              "--world", (folder_.Path() / "peer-world").string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const int peer = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM, arguments, folder_.String());
+        EXPECT_GE(peer, 0);
+        uint16_t port = 0;
+        const uint32_t start = platform::MillisecondTimer();
+        while (port == 0 && platform::MillisecondTimer() - start < 10000) {
+            const std::string text = client_test::ReadFile(portFile);
+            if (!text.empty() && text.back() == '\n') port = static_cast<uint16_t>(std::stoi(text));
+            else platform::SleepFor(20, false);
+        }
+        EXPECT_NE(port, 0);
+        const std::string inputName = "input-" + character + ".txt";
+        const fs::path input = folder_.Path() / inputName;
+        EXPECT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
+                      {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account_, password_, character,
+                       kPassword, kFirstMs, kPauseMs, std::to_string(gameMs)},
+                      inputName),
+                  0);
+        int scriptEndMs = 0;
+        std::istringstream lines(client_test::ReadFile(input));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) scriptEndMs = std::stoi(line);
+        ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (folder_.Path() / "config").string());
+        ScopedEnvironment answers("QUORIN_ANSWERS", "I Agree,No");
+        ScopedEnvironment audio("ALSOFT_DRIVERS", "null");
+        ScopedEnvironment script("QUORIN_INPUT_SCRIPT", input.string());
+        const fs::path suppressions = folder_.Path() / "lsan.supp";
+        client_test::WriteFile(suppressions, "leak:libfontconfig\n");
+        ScopedEnvironment leaks("LSAN_OPTIONS", "suppressions=" + suppressions.string());
+        const std::string token = client_test::MakeToken(0x2A5C, static_cast<uint16_t>(port - kClientPortOffset), kLoopback);
+        const client_test::ChildRun run = client_test::RunChild(
+            "/bin/sh", {"-c", kRunScript, QUORIN_CLIENT_PROGRAM, token, std::to_string(scriptEndMs / 1000 + 30)}, inst_,
+            folder_.Path());
+        if (peer > 0) ::kill(peer, SIGTERM);
+        platform::WaitProgram(peer);
+        return run.errors;
+    }
+
+    fs::path PeerLogPath() const { return folder_.Path() / "peer.log"; }
+
+    std::vector<Request> Requests() const {
+        std::vector<Request> requests;
+        const std::regex pattern(R"(session (\d+) at (\d+) ms: channel 92 .*sector request: map 3 sector (\d+)(.*))");
+        std::istringstream lines(client_test::ReadFile(PeerLogPath()));
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, pattern))
+                requests.push_back({static_cast<uint32_t>(std::stoul(m[1])), static_cast<uint32_t>(std::stoul(m[2])),
+                                    std::stoi(m[3]), m[4]});
+        }
+        return requests;
+    }
+
+    // The map file compacted into `name` in the test's folder, read whole.
+    std::string Compacted(const fs::path& map, const std::string& name) const {
+        const fs::path target = folder_.Path() / name;
+        EXPECT_EQ(sectorpack::DefragmentMap(map.c_str(), target.c_str()), sectorpack::kDefragmentDone);
+        return client_test::ReadFile(target);
+    }
+
+    void ExpectTransfer(const std::string& form) {
+        const std::vector<Request> requests = Requests();
+        std::vector<int> sectors;
+        for (const Request& r : requests) sectors.push_back(r.sector);
+        ASSERT_EQ(sectors, std::vector<int>({528, 527, 496, 495})) << client_test::ReadFile(PeerLogPath());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_NE(requests[i].form.find(form), std::string::npos) << requests[i].form;
+            // A second apart as the client sends them; a slow frame (sanitizers) may hold one back a little.
+            if (i > 0) EXPECT_GE(requests[i].atMs - requests[i - 1].atMs, 600u);
+        }
+        EXPECT_GE(requests.back().atMs - requests.front().atMs, 2700u);
+        const world::SectorLedger ledger((inst_ / "mapdata.csm").string());
+        for (int sector : {495, 496, 527, 528}) EXPECT_EQ(ledger.Revision(3, sector), 2) << sector;
+        EXPECT_EQ(ledger.Revision(3, 529), 1);
+        const std::string client = Compacted(inst_ / "NM3.MAP", "client-compacted.MAP");
+        const std::string peer = Compacted(folder_.Path() / "peer-world" / "NM3.MAP", "peer-compacted.MAP");
+        EXPECT_EQ(client.size(), peer.size());
+        EXPECT_TRUE(client == peer) << "the client's map differs from the peer's";
+        EXPECT_FALSE(fs::exists(inst_ / "CRASHES.TXT"));
+    }
+
+    TempFolder folder_;
+    fs::path inst_;
+    std::string account_, password_;
+};
+
+TEST_F(WorldPeer, SmallestFormsThenNothingOnTheNextStart) {
+    Play("rowan", 7000, {});
+    ExpectTransfer("answered in form");
+    const size_t before = Requests().size();
+    const std::string ledger = client_test::ReadFile(inst_ / "mapdata.csm");
+    Play("wren", 3000, {});
+    EXPECT_EQ(Requests().size(), before) << client_test::ReadFile(PeerLogPath());
+    EXPECT_EQ(client_test::ReadFile(inst_ / "mapdata.csm"), ledger);
+    // The second start reported its position on the village and got the revision list.
+    const std::string log = client_test::ReadFile(PeerLogPath());
+    size_t lists = 0;
+    for (size_t at = log.find("revision list of map 3 sent"); at != std::string::npos;
+         at = log.find("revision list of map 3 sent", at + 1))
+        ++lists;
+    EXPECT_EQ(lists, 2u) << log;
+}
+
+class WorldPeerForms : public WorldPeer, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WorldPeerForms, EveryFormOnChannel90) {
+    Play("rowan", 7000, {"--sector-form", GetParam(), "--sector-channel", "90"});
+    ExpectTransfer(std::string("answered in form ") + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WorldPeerForms, testing::Values("1", "3", "7"));
+
+TEST_F(WorldPeer, HostileTrafficChangesNothing) {
+    const std::string map = client_test::ReadFile(inst_ / "NM3.MAP");
+    const std::string ledger = client_test::ReadFile(inst_ / "mapdata.csm");
+    // The menu's first frame comes a second or two after the connection; the way in takes about
+    // seven seconds more. The damaged traffic arrives in the game, and the player stays 14 s.
+    const fs::path script = folder_.Path() / "hostile.txt";
+    client_test::WriteFile(script, "no-sector-answers\nafter 12000 hostile 3\n");
+    const std::string errors = Play("rowan", 14000, {"--script", script.string()});
+    EXPECT_TRUE(client_test::ReadFile(inst_ / "NM3.MAP") == map);
+    EXPECT_EQ(client_test::ReadFile(inst_ / "mapdata.csm"), ledger);
+    EXPECT_FALSE(fs::exists(inst_ / "CRASHES.TXT"));
+    const std::string log = client_test::ReadFile(PeerLogPath());
+    // Position reports before and after the damaged traffic.
+    size_t reports = 0;
+    for (size_t at = log.find("position report"); at != std::string::npos; at = log.find("position report", at + 1)) ++reports;
+    EXPECT_GE(reports, 3u) << log;
+    // The flood of requests to fetch sector 529 again reached the game: one request, repeated at
+    // most once ten seconds later.
+    size_t again = 0;
+    for (const Request& r : Requests()) again += r.sector == 529 ? 1 : 0;
+    EXPECT_GE(again, 1u) << log;
+    EXPECT_LE(again, 2u) << log;
+    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+}  // namespace

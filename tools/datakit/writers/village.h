@@ -1,0 +1,29 @@
+// The demo village (map 3) and the old map 4 its warp leads to; see village.cpp.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace datakit {
+
+inline constexpr int kVillageMap = 3;
+inline constexpr int kLegacyMap = 4;
+inline constexpr int kVillageFirst = 192;
+inline constexpr int kVillageSide = 128;
+inline constexpr int kStartX = 258, kStartY = 258;
+// The market square, newer on the server: tiles 248-267 on both axes, four sectors.
+inline constexpr int kMarketFirst = 248;
+inline constexpr int kMarketSide = 20;
+inline constexpr std::array<int, 4> kMarketSectors = {495, 496, 527, 528};
+
+inline constexpr const char* kInstalledMapsFolder = "installed-maps";
+inline constexpr const char* kPeerWorldFolder = "peer-world";
+
+// A folder beside the installation folder.
+std::string VillageFolderBeside(const std::string& installation, const char* name);
+
+// Writes the installation's maps (NM3.MAP, mapdata.csm, M4.MAP) into `installedMaps` and the peer's
+// copy of the village (NM3.MAP compacted, revisions3.txt) into `peerWorld`.
+bool WriteVillageMaps(const std::string& installedMaps, const std::string& peerWorld, std::string* error);
+
+}  // namespace datakit
