@@ -148,10 +148,10 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
     session->character = character->name;
-    WelcomeCharacter(peer, session);
     Account* owner = nullptr;
     FindCharacter(peer, name, &owner);
     OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
+    WelcomeCharacter(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
 
