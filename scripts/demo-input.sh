@@ -34,7 +34,9 @@ done
 #                                       "create" 11-101 x 211-225
 #   the notice the server's welcome opens at (208, 77): "close" 155-217 x 146-159
 #   character selection again:          password field 81-192 x 163-177
+#   the chat page in the game at (96, 370): entry 38-433 x 90-105, filter button 3-33 x 89-105
 #   the quest board at (170, 40):       quest field 18-282 x 76-96, "post" 100-200 x 180-208
+#   the players-online window at (254, 43): "Close" 77-121 x 212-229
 account_password_field="356 217"
 account_log_in="275 281"
 new_character="320 317"
@@ -44,8 +46,11 @@ create_character="246 342"
 close_notice="394 229"
 selection_password_field="356 297"
 character_log_in="275 337"
+chat_entry="300 467"
+chat_filter_button="114 467"
 quest_field="200 126"
 quest_post="320 234"
+players_close="353 263"
 
 now=$first
 line() { echo "$now $*"; }
@@ -56,6 +61,7 @@ key_name() {
   case $1 in
     [1-9]) echo $(( $1 + 1 )) ;;
     0) echo 11 ;;
+    ' ') echo Space ;;
     *) echo "$1" ;;
   esac
 }
@@ -64,13 +70,28 @@ press() {
   line "key up $1"; wait_ms 30
 }
 # Each key press brings its text, as a desktop's keyboard delivers it with the press.
+# A blank is written as its escape, so the line does not end in a blank.
+typed_as() {
+  case $1 in ' ') echo '\x20' ;; *) echo "$1" ;; esac
+}
 type_text() {
   local text=$1 i key
   for ((i = 0; i < ${#text}; i++)); do
     key=$(key_name "${text:i:1}")
-    line "key down $key"; line "text ${text:i:1}"; wait_ms 30
+    line "key down $key"; line "text $(typed_as "${text:i:1}")"; wait_ms 30
     line "key up $key"; wait_ms 30
   done
+}
+# Capitals: the same keys with Shift held, each bringing its capital.
+type_shifted() {
+  local text=${1^^} i key
+  line "key down Left Shift"; wait_ms 30
+  for ((i = 0; i < ${#text}; i++)); do
+    key=$(key_name "${text:i:1}")
+    line "key down ${key,,}"; line "text ${text:i:1}"; wait_ms 30
+    line "key up ${key,,}"; wait_ms 30
+  done
+  line "key up Left Shift"; wait_ms 30
 }
 click() {
   line "move $1 $2"; wait_ms 60
@@ -82,6 +103,7 @@ screenshot() {
 }
 # A line typed into the chat entry and sent with Enter.
 say() {
+  click $chat_entry
   line "text $1"; wait_ms 200
   press Enter
 }
@@ -123,6 +145,28 @@ wait_ms "$pause"
 echo "# The first frames of the game, then the player stays while the changed sectors arrive:"
 screenshot
 wait_ms "$game"
+echo "# The player says \"hello village\" in the chat entry and presses Enter."
+click $chat_entry
+type_text "hello village"
+press Enter
+wait_ms "$pause"
+echo "# The chat line back in the chat view with the speaker's name, the same words in a bubble over"
+echo "# the view, the server's template with its arguments (name and word count) and its status line:"
+screenshot
+echo "# The player asks WHO; the server's list opens the players-online window:"
+type_shifted "who"
+press Enter
+wait_ms "$pause"
+screenshot
+echo "# The filter button opens the chat filter popup with its ticks set from the server's mask:"
+click $chat_filter_button
+wait_ms 1000
+screenshot
+wait_ms "$pause"
+echo "# The filter button again closes the popup, and \"Close\" the players-online window."
+click $chat_filter_button
+click $players_close
+wait_ms 500
 echo "# The console: the frame rate, fast tooltips switched (quorin.ini [Eye Candy] FastTips), and a"
 echo "# command the console does not know (text 1528 in the status lines, nothing sent):"
 say "~fps"

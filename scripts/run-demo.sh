@@ -147,18 +147,22 @@ if [ "$headless" = 1 ]; then
   export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   mode=(--headless --play)
   # The way in without a player: logs in with the demo account, creates the character
-  # "$character_name", chooses it and enters the game, F2 at each screen, then closes the window.
+  # "$character_name", chooses it and enters the game, says "hello village" in the chat, asks WHO,
+  # opens the chat filter, F2 at each screen and sight, then closes the window.
   ./scripts/demo-input.sh "$account_name" "$account_password" "$character_name" "$character_password" \
     >"$demo/demo-input.txt"
   export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt
   script_end_ms=$(awk '/^[0-9]/ { last = $1 } END { print last + 0 }' "$demo/demo-input.txt")
   echo "run-demo: no display: the updater runs headless and then starts the client, which plays"
   echo "          $demo/demo-input.txt: once the main menu shows (the client connects and synchronises"
-  echo "          first), it logs in, creates the character \"$character_name\", enters the game and closes"
-  echo "          the window $((script_end_ms / 1000)) s later, taking a screenshot (F2) at each screen."
+  echo "          first), it logs in, creates the character \"$character_name\", enters the game, says"
+  echo "          \"hello village\", asks WHO, opens the chat filter and closes the window"
+  echo "          $((script_end_ms / 1000)) s later, taking a screenshot (F2) at each screen and sight (captions in"
+  echo "          the script's comment lines)."
 else
   echo "run-demo: in the client's main menu, log in with the account above (Tab or a click moves to the"
   echo "          password), press \"New Character\", create one, choose it, give its password and \"Log In\"."
+  echo "          In the game, click the chat line at the bottom to talk (\"WHO\" lists the players online)."
   echo "          F2 takes a screenshot on every screen. Close the window to end the demo."
 fi
 
@@ -228,7 +232,13 @@ fi
 echo
 echo "run-demo: screenshots of this run (in $game_dir/SShots):"
 shots=$(find "$game_dir/SShots" -maxdepth 1 -type f -newer "$started_marker" | sort -V)
-if [ -n "$shots" ]; then
+if [ -n "$shots" ] && [ "$headless" = 1 ]; then
+  # Each PNG with its caption: the script's comment lines before the F2 that took it.
+  awk '/^# / && NR > 2 { caption = caption (caption ? " " : "") substr($0, 3); next }
+       / key down F2$/ { print (caption ? caption : "(no caption)"); caption = "" }' "$demo/demo-input.txt" \
+    >"$demo/captions.txt"
+  echo "$shots" | grep -i '\.png$' | paste -d '\n' - "$demo/captions.txt" | sed 'N; s/^/  /; s/\n/\n    /' || true
+elif [ -n "$shots" ]; then
   echo "$shots" | sed 's/^/  /'
 else
   echo "  (none)"

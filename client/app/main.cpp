@@ -8,6 +8,7 @@
 #include "game/server_reach.h"
 #include "core/startup.h"
 #include "data/game_data.h"
+#include "game/game_screen.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
 #include "windows/language_editor/language_editor.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     game::InstallServerReach();
     // The window system plugs in the root window, which takes over the notices and status lines.
     ui::InstallInterface();
+    // The chat: its channels, and its colours read with the data files.
+    game::InstallChat();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
     // The world's channels, with its lines in the status lines.

@@ -5,6 +5,7 @@
 #include "core/client_state.h"
 #include "core/config_file.h"
 #include "core/frame_timing.h"
+#include "game/game_screen.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -171,6 +172,8 @@ void GameLoop() {
         g_client.drivers.audio.playAudioWave(kGameStartSound, 0.0f, 0.0f, 0.0f);
     ClearView();
     SetInGame(true);
+    // Until the main panel exists the game screen hosts the chat page; what was said before shows now.
+    game::OpenGameScreen();
     ui::KeyHooks& keyHooks = ui::KeyHooksFor();
     keyHooks.gameKeyDown = LoopHookSlots().gameKeyDown;
     keyHooks.gameKeyUp = LoopHookSlots().gameKeyUp;
@@ -180,6 +183,7 @@ void GameLoop() {
     // The game's key hooks leave with the game loop, whichever way it ends.
     const auto removeGameKeyHooks = [&keyHooks] {
         keyHooks = ui::KeyHooks{keyHooks.dialogKeyDown, keyHooks.dialogKeyUp, keyHooks.dialogText};
+        game::CloseGameScreen();
     };
     if (g_client.quit) {
         removeGameKeyHooks();

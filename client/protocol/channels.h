@@ -24,6 +24,9 @@ struct Channel {
 // Sent and received: the request goes up, its result comes back on the same number.
 inline constexpr Channel kCharacterLogin{2, Direction::kBoth};       // up: login; down: the character result
 inline constexpr Channel kLostPassword{100, Direction::kBoth};       // up: the request; down: the mail result
+// The same number carries the chat filter mask both ways (sub-code 'C' up, 'A' down).
+inline constexpr Channel kChatFilterMask = kLostPassword;
+inline constexpr Channel kChatLine{1, Direction::kBoth};             // up: typed text; down: a chat line
 inline constexpr Channel kSectorNote{96, Direction::kBoth};          // up: the request; down: the note
 
 // Client to server.
@@ -45,6 +48,13 @@ inline constexpr Channel kUploadHeader{188, Direction::kToServer};
 inline constexpr Channel kDialogReply{110, Direction::kToServer};      // a server-described window's answer
 
 // Server to client.
+inline constexpr Channel kStatusLine{42, Direction::kFromServer};
+inline constexpr Channel kPlayersOnline{56, Direction::kFromServer};
+inline constexpr Channel kTemplatedMessage{65, Direction::kFromServer};
+inline constexpr Channel kSpeech{66, Direction::kFromServer};
+inline constexpr Channel kEmote{67, Direction::kFromServer};
+inline constexpr Channel kTemplatedMessageScrambled{83, Direction::kFromServer};
+inline constexpr Channel kHitReport{247, Direction::kFromServer};
 inline constexpr Channel kServerDay{53, Direction::kFromServer};
 inline constexpr Channel kBanUntil{54, Direction::kFromServer};
 inline constexpr Channel kSynchronized{63, Direction::kFromServer};
@@ -67,6 +77,8 @@ inline constexpr Channel kAll[] = {
     kServerFull,     kSectorNote,   kSectorRequest,     kUploadPayload,  kUploadEnd,     kUploadAttributes,
     kGroundReport,   kUploadHeader, kBuilderFlag,       kSectorTraffic,  kSectorTrafficAlternate,
     kDialogReply,    kServerNotice, kDialogUpdate,      kDialogBuild,
+    kChatLine,       kStatusLine,   kPlayersOnline,     kTemplatedMessage, kSpeech,      kEmote,
+    kTemplatedMessageScrambled,     kHitReport,
 };
 
 // A number named twice for one direction would let two exchanges claim one channel; the build stops

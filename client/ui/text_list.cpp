@@ -1,5 +1,7 @@
 #include "ui/text_list.h"
 
+#include <algorithm>
+
 #include "ui/controls.h"
 
 namespace ui {
@@ -19,7 +21,21 @@ int32_t TextList::Add(TextListEntry entry, int32_t height) {
     entries.push_back(std::move(entry));
     totalHeight += height;
     bottom = top + totalHeight;
+    lastDroppedHeight = 0;
+    if (maximumLines > 0 && Count() > maximumLines) lastDroppedHeight = DropOldest(Count() - maximumLines);
     return Count() - 1;
+}
+
+int32_t TextList::DropOldest(int32_t count) {
+    count = std::min(count, Count());
+    if (count <= 0) return 0;
+    const int32_t dropped = LineBottom(static_cast<size_t>(count - 1));
+    entries.erase(entries.begin(), entries.begin() + count);
+    for (TextListEntry& entry : entries) entry.y -= dropped;
+    totalHeight -= dropped;
+    bottom = top + totalHeight;
+    if (selected != kNoSelection) selected = selected >= count ? selected - count : kNoSelection;
+    return dropped;
 }
 
 int32_t TextList::AddLine(const std::string& text, int32_t colour, const std::string& rightText) {
@@ -50,10 +66,23 @@ int32_t TextList::LineBottom(size_t index) const {
     return index + 1 < entries.size() ? entries[index + 1].y : totalHeight;
 }
 
+size_t TextList::FirstLineEndingBelow(int32_t y) const {
+    // Lines lie in order of their tops, so their bottoms are ordered too.
+    size_t low = 0, high = entries.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (LineBottom(middle) <= y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 int32_t TextList::LineAt(int32_t y) const {
     if (y < 0) return kNoSelection;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (y >= entries[i].y && y < LineBottom(i)) return static_cast<int32_t>(i);
+    const size_t index = FirstLineEndingBelow(y);
+    if (index < entries.size() && y >= entries[index].y) return static_cast<int32_t>(index);
     return kNoSelection;
 }
 
@@ -88,11 +117,12 @@ void TextList::Draw() {
     Window::Draw();
     const int32_t width = Width();
     const int32_t textLeft = tickBoxes ? kTickBoxTextIndent : 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // Only lines that meet the clip are visited: a long chat history costs nothing off screen.
+    for (size_t i = FirstLineEndingBelow(clip.top - origin.y); i < entries.size(); ++i) {
         const TextListEntry& entry = entries[i];
         const int32_t lineTop = entry.y, lineBottom = LineBottom(i);
-        // Only lines that meet the clip are drawn: a long chat history costs nothing off screen.
-        if (origin.y + lineBottom <= clip.top || origin.y + lineTop >= clip.bottom) continue;
+        if (origin.y + lineTop >= clip.bottom) break;
+        if (origin.y + lineBottom <= clip.top) continue;
         if (tickBoxes)
             DrawBlit(0, lineTop, kTickBoxSize, kTickBoxSize,
                      (entry.word & kEntryTicked) != 0 ? kTickBoxTickedSourceX : kTickBoxClearSourceX, 0, kTickBoxBank,

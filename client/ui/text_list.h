@@ -41,6 +41,8 @@ public:
     int32_t AddLine(const std::string& text, int32_t colour = kDefaultColour, const std::string& rightText = "");
     int32_t AddWideLine(const std::u16string& text, int32_t colour = kDefaultColour);
     void Clear();
+    // Forgets the `count` oldest lines; the rest move up. Returns the height they took.
+    int32_t DropOldest(int32_t count);
 
     int32_t Count() const { return static_cast<int32_t>(entries.size()); }
     const TextListEntry& Entry(int32_t index) const { return entries[static_cast<size_t>(index)]; }
@@ -61,11 +63,17 @@ public:
     int32_t font = 0;
     bool selectable = true;
     bool tickBoxes = false;
+    // The most lines kept (0: no limit); adding beyond it drops the oldest.
+    int32_t maximumLines = 0;
+    // The height the last AddLine or AddWideLine dropped with the oldest lines.
+    int32_t lastDroppedHeight = 0;
     int32_t selected = kNoSelection;
     int32_t totalHeight = 0;
 
 private:
     int32_t LineBottom(size_t index) const;
+    // The first line whose bottom lies below local y.
+    size_t FirstLineEndingBelow(int32_t y) const;
     int32_t Add(TextListEntry entry, int32_t height);
     uint32_t ColourWord(int32_t colour) const;
 

@@ -125,6 +125,8 @@ public:
 
     const std::deque<PendingEntry>& Pending() const { return pending_; }
     const std::deque<AwaitingEntry>& Awaiting() const { return awaiting_; }
+    // The console's "force allow": requests sent and not yet answered are forgotten.
+    void ClearAwaiting() { awaiting_.clear(); }
 
     // Sends the ground report for the tile (nothing off the map or for other grounds).
     void SendGroundReport(int x, int y);

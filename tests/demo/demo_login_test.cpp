@@ -42,6 +42,10 @@ enum Shot {
     kCreationFilled,
     kSelectionWithCharacter,
     kInGame,
+    // The chat: the line back with its bubble and template, players online, the filter popup.
+    kChatEcho,
+    kPlayersOnline,
+    kFilterPopup,
     // The console commands and the quest board, at the end of the in-game part.
     kFramesPerSecond,
     kFastTips,

@@ -169,6 +169,10 @@ TEST(TestServerProgram, ServesTheWorld) {
     ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
     EXPECT_EQ(channel, 81);
     EXPECT_EQ(payload, Bytes{1});
+    // Then the server's chat filter mask: every kind of message.
+    ASSERT_TRUE(ReadPacket(socket, &channel, &payload));
+    EXPECT_EQ(channel, 100);
+    EXPECT_EQ(payload, (Bytes{'A', 0xFF, 0x07}));
     // The first position report: the revision list (channel 86 comes scrambled).
     SendClientPacket(socket, 4, {0, 0x83, 0x84});
     ASSERT_TRUE(ReadPacket(socket, &channel, &payload));

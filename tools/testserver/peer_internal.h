@@ -50,6 +50,8 @@ struct Session {
     bool synchronized = false;
     std::string account;  // logged in as
     bool lostPasswordAsked = false;
+    std::string character;     // in the world as
+    uint16_t filterMask = 0;   // the kinds of chat the client asked for
     std::vector<bool> scheduledDone;
     int map = -1;                 // the map of the character in the game
     bool revisionsSent = false;   // the revision list of that map went out
@@ -114,6 +116,11 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
 // A new client: greet it (challenge or "full").
 void GreetClient(TestPeer* peer, Session* session);
 void SendChallenge(TestPeer* peer, Session* session);
+
+// Chat (peer_chat.cpp): true when the packet was chat's, with what the peer made of it in *note.
+bool HandleChatPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+// A character entered the world: it gets the server's chat filter mask.
+void WelcomeCharacter(TestPeer* peer, Session* session);
 
 // The world (peer_world.cpp): what the peer does for a character that entered the game, the
 // world's channels (an empty note when the channel is not the world's), and the world's script lines

@@ -147,10 +147,12 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[3] = static_cast<uint8_t>((character->y >> 8) & 0xFF);
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
+    session->character = character->name;
     Account* owner = nullptr;
     FindCharacter(peer, name, &owner);
     OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
     NoteCharacterEntered(peer, session);
+    WelcomeCharacter(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
 
@@ -247,35 +249,38 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
         replaced = replaced || reply.replace;
     }
     std::string note;
-    if (!replaced) {
-        switch (channel) {
-            case kChallengeReplyChannel: note = HandleChallengeReply(peer, session, payload); break;
-            case kDatagramPortChannel:
-                note = payload.size() == 2 ? "datagram port " + std::to_string(formats::LoadU16(payload.data()))
-                                           : "datagram port of the wrong size";
-                if (peer->options.acknowledgeDatagramPort) SendToSession(peer, session, kDatagramAckChannel, {});
-                break;
-            case kMainMenuChannel: note = "main menu"; break;
-            case kKeepAliveChannel: note = "keep-alive"; break;
-            case kCountReportChannel:
-                note = payload.size() == 8 ? "count report: sent " +
-                                                 std::to_string(payload[0] * 8000000u + ReadPacked23(payload.data() + 1)) +
-                                                 ", received " +
-                                                 std::to_string(payload[4] * 8000000u + ReadPacked23(payload.data() + 5))
-                                           : "count report of the wrong size";
-                break;
-            case kAccountChannel: note = HandleAccount(peer, session, payload); break;
-            case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
-            case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
-            case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
-            default: note = HandleWorldPacket(peer, session, channel, payload); break;
+    if (replaced) {
+        note = "scripted answer";
+    } else {
+        if (!HandleChatPacket(peer, session, channel, payload, &note)) {
+            switch (channel) {
+                case kChallengeReplyChannel: note = HandleChallengeReply(peer, session, payload); break;
+                case kDatagramPortChannel:
+                    note = payload.size() == 2 ? "datagram port " + std::to_string(formats::LoadU16(payload.data()))
+                                               : "datagram port of the wrong size";
+                    if (peer->options.acknowledgeDatagramPort) SendToSession(peer, session, kDatagramAckChannel, {});
+                    break;
+                case kMainMenuChannel: note = "main menu"; break;
+                case kKeepAliveChannel: note = "keep-alive"; break;
+                case kCountReportChannel:
+                    note = payload.size() == 8 ? "count report: sent " +
+                                                     std::to_string(payload[0] * 8000000u + ReadPacked23(payload.data() + 1)) +
+                                                     ", received " +
+                                                     std::to_string(payload[4] * 8000000u + ReadPacked23(payload.data() + 5))
+                                               : "count report of the wrong size";
+                    break;
+                case kAccountChannel: note = HandleAccount(peer, session, payload); break;
+                case kLostPasswordChannel: note = HandleLostPassword(peer, session, payload); break;
+                case kCharacterLoginChannel: note = HandleCharacterLogin(peer, session, payload); break;
+                case kCharacterCreationChannel: note = HandleCharacterCreation(peer, session, payload); break;
+                default: note = HandleWorldPacket(peer, session, channel, payload); break;
+            }
         }
         // The areas of the peer's world look at every packet: the quest board answers its replies and
         // hears a chat line that asks for it, whatever else handles that line.
         std::string areaNote;
-        if (HandleDialogPacket(peer, session, channel, payload, &areaNote)) note = areaNote;
-    } else {
-        note = "scripted answer";
+        if (HandleDialogPacket(peer, session, channel, payload, &areaNote))
+            note = note.empty() ? areaNote : note + "; " + areaNote;
     }
     AppendLog(peer, session, channel, payload, note);
     for (const ScriptedReply& reply : peer->replies) {

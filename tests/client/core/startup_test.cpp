@@ -72,8 +72,12 @@ TEST_F(ClientStartTest, FirstStartListsEveryKeyItReadWithItsDefault) {
     WriteFile(Game() / "whatsnew.txt", "00000000\r\nNothing new.\r\n");
     auto run = Start(MakeToken(7, kServerPort, kServerAddress), "I Agree");
     ASSERT_EQ(StepLog(), "Debug: Loading data files...\n") << run.errors;
-    EXPECT_EQ(platform::ProfileSectionNames(GameIni()), std::vector<std::string>{"Version"});
+    // The chat colours are read with the data files, before the first of them fails.
+    EXPECT_EQ(platform::ProfileSectionNames(GameIni()), (std::vector<std::string>{"Version", "Chat Colours"}));
     EXPECT_EQ(platform::ProfileSectionKeys("Version", GameIni()), (std::vector<std::string>{"license.txt", "whatsnew.txt"}));
+    EXPECT_EQ(platform::ProfileSectionKeys("Chat Colours", GameIni()).size(), 21u);
+    EXPECT_EQ(platform::ProfileGetInt("Chat Colours", "Colour0_Red", -1, GameIni()), 0xC0);
+    EXPECT_EQ(platform::ProfileGetInt("Chat Colours", "Colour6_Blue", -1, GameIni()), 0);
     EXPECT_EQ(platform::ProfileGetString("Version", "whatsnew.txt", std::string(), GameIni()), "0");
 }
 

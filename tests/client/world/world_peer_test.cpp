@@ -203,12 +203,14 @@ TEST_F(WorldPeer, HostileTrafficChangesNothing) {
     size_t reports = 0;
     for (size_t at = log.find("position report"); at != std::string::npos; at = log.find("position report", at + 1)) ++reports;
     EXPECT_GE(reports, 3u) << log;
-    // The flood of requests to fetch sector 529 again reached the game: one request, repeated at
-    // most once ten seconds later.
-    size_t again = 0;
-    for (const Request& r : Requests()) again += r.sector == 529 ? 1 : 0;
-    EXPECT_GE(again, 1u) << log;
-    EXPECT_LE(again, 2u) << log;
+    // The flood of requests to fetch sector 529 again reached the game: one request, repeated only
+    // as an unanswered request is, ten seconds later (a loaded machine may keep the game longer, so
+    // the spacing is what counts, not how many fit in the run).
+    std::vector<uint32_t> again;
+    for (const Request& r : Requests())
+        if (r.sector == 529) again.push_back(r.atMs);
+    EXPECT_GE(again.size(), 1u) << log;
+    for (size_t i = 1; i < again.size(); ++i) EXPECT_GE(again[i] - again[i - 1], 9000u) << log;
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
