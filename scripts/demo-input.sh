@@ -101,10 +101,19 @@ click() {
 screenshot() {
   press F2; wait_ms 240
 }
-# A line typed into the chat entry and sent with Enter.
+# A line typed into the chat entry and sent with Enter; a leading "~" is Shift with the key left of 1.
 say() {
+  local text=$1
   click $chat_entry
-  line "text $1"; wait_ms 200
+  if [ "${text:0:1}" = "~" ]; then
+    line "key down Left Shift"; wait_ms 30
+    line "key down \`"; line "text ~"; wait_ms 30
+    line "key up \`"; wait_ms 30
+    line "key up Left Shift"; wait_ms 30
+    text=${text:1}
+  fi
+  type_text "$text"
+  wait_ms 200
   press Enter
 }
 
@@ -179,7 +188,7 @@ say "~dance"
 echo "# ~dance: the unknown command's text:"
 screenshot
 echo "# The quest board: asked for in chat, the test peer's keeper builds it:"
-say "Where is the quest board?"
+say "Where is the quest board"
 wait_ms "$pause"
 screenshot
 echo "# A quest written into its field, then \"post\" (the peer logs the reply with the text and the script):"

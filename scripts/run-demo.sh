@@ -125,6 +125,8 @@ set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
 # The comm driver of this run (every run says which, so a DirectPlay run leaves no trace in the next).
 set_profile_key "$game_dir/quorin.ini" Drivers Sockets "$sockets_driver"
 echo "run-demo: comm driver $sockets_driver"
+# The demo's "~tips" switches fast tooltips; every run starts with them off so each shows the same.
+set_profile_key "$game_dir/quorin.ini" "Eye Candy" FastTips 0
 started_marker=$demo/started
 touch "$started_marker"
 

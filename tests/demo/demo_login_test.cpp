@@ -218,6 +218,16 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
         at = found + step.size();
     }
 
+    // In the game: the chat line reached the peer, WHO was asked, the quest board's reply came back
+    // with the quest typed into it; "~tips" switched fast tooltips on in the game directory's
+    // quorin.ini, and the unknown "~dance" sent nothing.
+    for (const std::string& step : {std::string("hello village"), std::string("who: "), std::string("quest board reply"),
+                                    std::string("Find the lost lamb")})
+        EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
+    EXPECT_EQ(log.find("dance"), std::string::npos) << log;
+    const std::string ini = client_test::ReadFile(installation_ / "quorin.ini");
+    EXPECT_NE(ini.find("FastTips=1"), std::string::npos) << ini;
+
     // Every screenshot was written as a PNG copy of the whole screen.
     for (int number = 1; number <= kShots; ++number) {
         const formats::RgbaImage shot = Screenshot(number);
