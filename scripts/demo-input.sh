@@ -11,7 +11,8 @@
 # each new window. Both are far above what a loopback exchange takes, so a slow or busy machine
 # still sees every window open before the script types into it. GAME-MS (default 6000) is how long
 # the player stays in the game: the sectors the server changed arrive one a second meanwhile. Names
-# are lower-case letters and digits.
+# are lower-case letters and digits. With DEMO_WAY_IN_ONLY=1 the script ends after the first game
+# frames (the demo's second start only shows that the map is up to date).
 set -euo pipefail
 
 if [ $# -lt 4 ] || [ $# -gt 7 ]; then
@@ -154,6 +155,11 @@ wait_ms "$pause"
 echo "# The first frames of the game, then the player stays while the changed sectors arrive:"
 screenshot
 wait_ms "$game"
+if [ "${DEMO_WAY_IN_ONLY:-0}" = 1 ]; then
+  echo "# The player closes the game window."
+  line "close"
+  exit 0
+fi
 echo "# The player says \"hello village\" in the chat entry and presses Enter."
 click $chat_entry
 type_text "hello village"

@@ -81,7 +81,7 @@ QUORIN_DEMO_SERVER_PORT=$peer_port "$game_dir/datakit" "$demo/content" "$demo/pa
 # The maps come with the installation, not with its updates (which would put the old village back
 # over what the client fetched): the village as installed, its sector ledger and the old map 4. The
 # test peer serves the newer village from $demo/peer-world.
-rm -f "$game_dir"/NM*.MAP "$game_dir"/NM*.MAP.short
+rm -f "$game_dir"/NM*.MAP "$game_dir"/NM*.MAP.short "$demo/demo-input-again.txt"
 cp "$demo/installed-maps/"* "$game_dir/"
 
 # The patch server: busybox httpd on a free loopback port.
@@ -213,7 +213,8 @@ fi
 # (creating a second character on the way): its map is up to date now, so it asks for no sector.
 if [ "$headless" = 1 ] && grep -q "sector request" "$peer_log" 2>/dev/null; then
   echo "run-demo: the client started again on the same game directory"
-  ./scripts/demo-input.sh "$account_name" "$account_password" wren "$character_password" >"$demo/demo-input-again.txt"
+  DEMO_WAY_IN_ONLY=1 ./scripts/demo-input.sh "$account_name" "$account_password" wren "$character_password" \
+    >"$demo/demo-input-again.txt"
   export QUORIN_INPUT_SCRIPT=$demo/demo-input-again.txt
   existing_clients=" $( (pgrep -x Quorin_Client || true) | tr "\n" " ") "
   "$game_dir/game" "${mode[@]}" --patch-server "http://127.0.0.1:$port/" --directory "$game_dir"
@@ -239,6 +240,12 @@ if [ -n "$shots" ] && [ "$headless" = 1 ]; then
   awk '/^# / && NR > 2 { caption = caption (caption ? " " : "") substr($0, 3); next }
        / key down F2$/ { print (caption ? caption : "(no caption)"); caption = "" }' "$demo/demo-input.txt" \
     >"$demo/captions.txt"
+  # The second start's shots follow, captioned from its own script.
+  if [ -f "$demo/demo-input-again.txt" ]; then
+    awk '/^# / && NR > 2 { caption = caption (caption ? " " : "") substr($0, 3); next }
+         / key down F2$/ { print "Second start on the same directory: " caption; caption = "" }' \
+      "$demo/demo-input-again.txt" >>"$demo/captions.txt"
+  fi
   echo "$shots" | grep -i '\.png$' | paste -d '\n' - "$demo/captions.txt" | sed 'N; s/^/  /; s/\n/\n    /' || true
 elif [ -n "$shots" ]; then
   echo "$shots" | sed 's/^/  /'
