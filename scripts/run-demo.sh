@@ -122,6 +122,9 @@ set_profile_key() {
 # copy beside each.
 mkdir -p "$game_dir/SShots"
 set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
+# Nothing draws the world over the whole game view yet, so the demo asks the game loop to clear the
+# view every frame (a player's setting); without it old status lines and closed windows stay behind.
+set_profile_key "$game_dir/quorin.ini" Display ClearView 1
 # The comm driver of this run (every run says which, so a DirectPlay run leaves no trace in the next).
 set_profile_key "$game_dir/quorin.ini" Drivers Sockets "$sockets_driver"
 echo "run-demo: comm driver $sockets_driver"
