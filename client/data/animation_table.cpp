@@ -7,13 +7,6 @@ namespace {
 
 using namespace record_io;
 
-using formats::LoadI32;
-using formats::LoadU16;
-using formats::LoadU32;
-using formats::StoreI32;
-using formats::StoreU16;
-using formats::StoreU32;
-
 std::array<PerFrame<int16_t>*, 11> AnimationRuns(Animation& a) {
     return {&a.width, &a.height, &a.offsetX, &a.offsetY, &a.sourceColumn, &a.sound,
             &a.blendCode, &a.blendValue, &a.nextRule, &a.jumpTarget, &a.kept};

@@ -7,13 +7,6 @@ namespace {
 
 using namespace record_io;
 
-using formats::LoadI32;
-using formats::LoadU16;
-using formats::LoadU32;
-using formats::StoreI32;
-using formats::StoreU16;
-using formats::StoreU32;
-
 Floor ParseFloor(const uint8_t* r) {
     namespace f = floor_offset;
     Floor floor;

@@ -7,13 +7,6 @@ namespace {
 
 using namespace record_io;
 
-using formats::LoadI32;
-using formats::LoadU16;
-using formats::LoadU32;
-using formats::StoreI32;
-using formats::StoreU16;
-using formats::StoreU32;
-
 Projectile ParseProjectile(const uint8_t* r) {
     namespace p = projectile_offset;
     Projectile projectile;

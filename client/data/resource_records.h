@@ -27,6 +27,14 @@ inline constexpr int kStayOnFrame = 2;
 // The record loops the table readers and writers share.
 namespace record_io {
 
+// The little-endian fields every table record is made of.
+using formats::LoadI32;
+using formats::LoadU16;
+using formats::LoadU32;
+using formats::StoreI32;
+using formats::StoreU16;
+using formats::StoreU32;
+
 inline void LoadBytes(const uint8_t* at, std::span<uint8_t> out) { std::copy(at, at + out.size(), out.begin()); }
 inline void StoreBytes(uint8_t* at, std::span<const uint8_t> in) { std::copy(in.begin(), in.end(), at); }
 
