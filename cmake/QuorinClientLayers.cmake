@@ -22,7 +22,9 @@ function(quorin_client_layer target)
     file(CREATE_LINK ${client_dir}/${folder} ${root}/${folder} SYMBOLIC)
   endforeach()
 
-  file(GLOB sources CONFIGURE_DEPENDS ${client_dir}/${L_FOLDER}/*.cpp)
+  # A layer may group its sources in subfolders (world/entities, world/lighting, ...); they belong to
+  # the same layer and library.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${client_dir}/${L_FOLDER}/*.cpp)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${L_LINKS})
