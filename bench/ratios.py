@@ -15,8 +15,9 @@ def medians(paths):
             data = json.load(f)
         for b in data.get("benchmarks", []):
             if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and b["run_name"] not in result):
-                entry = {"cpu": b["cpu_time"], "unit": b.get("time_unit", "ns"),
-                         "bytes_per_second": b.get("bytes_per_second")}
+                entry = {"cpu": b["cpu_time"], "real": b["real_time"], "unit": b.get("time_unit", "ns"),
+                         "bytes_per_second": b.get("bytes_per_second"),
+                         "peak_resident_MiB": b.get("peak_resident_MiB")}
                 result[b["run_name"]] = entry
     return result
 
@@ -24,10 +25,11 @@ def medians(paths):
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def seconds(m, name):
+def seconds(m, name, clock="cpu"):
+    """Processor time, or wall time (clock "real") for the benchmarks that time whole programs."""
     if name not in m:
         return None
-    return m[name]["cpu"] * UNIT[m[name]["unit"]]
+    return m[name][clock] * UNIT[m[name]["unit"]]
 
 
 def main(paths):
@@ -45,9 +47,9 @@ def main(paths):
         rows.append((what, fmt_time(t_ours), f"{peer_label} {fmt_time(t_peer)}", f"{ratio:.2f} x",
                      goal_text(goal, "at least"), met))
 
-    def slower(what, ours, peer, peer_label, goal):
+    def slower(what, ours, peer, peer_label, goal, clock="cpu"):
         """Ratio our time / peer time; goal is a maximum."""
-        t_ours, t_peer = seconds(m, ours), seconds(m, peer)
+        t_ours, t_peer = seconds(m, ours, clock), seconds(m, peer, clock)
         if t_ours is None or t_peer is None:
             rows.append((what, "not measured", "", "", goal_text(goal, "at most"), ""))
             return
@@ -82,6 +84,20 @@ def main(paths):
     slower("presentation 640 x 480, headless", "PresentFrame", "MemcpyFrame", "memcpy", 4.0)
     rate("receive path, 8192-byte reads", "BM_ReassembleAndDispatch/8192", "BM_PlainCopy/8192", 2)
     rate("receive path, 1460-byte reads", "BM_ReassembleAndDispatch/1460", "BM_PlainCopy/1460", 2)
+
+    slower("start-up to connection, headless", "StartupToMenuFrame/iterations:5/manual_time",
+           "SdlFirstFrameFloor/iterations:5/manual_time", "SDL first frame", 3.0, clock="real")
+
+    def memory(what, name, goal_mib):
+        value = m.get(name, {}).get("peak_resident_MiB")
+        if value is None:
+            rows.append((what, "not measured", "", "", f"<= {goal_mib} MiB" if goal_mib else "-", ""))
+            return
+        rows.append((what, f"{value:.1f} MiB", "", "", f"<= {goal_mib} MiB" if goal_mib else "-",
+                     ("met" if value <= goal_mib else "not met") if goal_mib else ""))
+
+    memory("peak resident memory, main menu", "MenuResidentMemory/iterations:1/manual_time", None)
+    memory("peak resident memory, village", "VillageResidentMemory/iterations:1/manual_time", 48)
 
     header = ("what", "ours", "peer", "ratio", "goal", "")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
