@@ -108,6 +108,9 @@ std::unique_ptr<MusicSource> OpenMidiMusic(const std::string& nativePath, const 
     fluid_settings_setint(settings, "synth.reverb.active", reverb ? 1 : 0);
     fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
+    // Only the samples of the instruments a piece selects are read from the sound font (a general
+    // MIDI font holds many megabytes the game's pieces never play).
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (synth == nullptr || fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         if (synth != nullptr) delete_fluid_synth(synth);

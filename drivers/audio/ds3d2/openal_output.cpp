@@ -28,7 +28,7 @@ OutputError OpenOutput(OpenAlOutput* output, bool loopback, bool virtualize) {
     if (output->device == nullptr) return OutputError::kNoDevice;
 
     const bool hrtfKnown = alcIsExtensionPresent(output->device, "ALC_SOFT_HRTF");
-    ALCint attributes[16];
+    ALCint attributes[20];
     int count = 0;
     if (loopback) {
         auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
@@ -44,6 +44,10 @@ OutputError OpenOutput(OpenAlOutput* output, bool loopback, bool virtualize) {
         attributes[count++] = ALC_FREQUENCY;
         attributes[count++] = kOutputRate;
     }
+    // No effect sends: the driver uses no environmental effects, and each of the context's voices
+    // would otherwise carry mixing state for them (about a megabyte in all).
+    attributes[count++] = ALC_MAX_AUXILIARY_SENDS;
+    attributes[count++] = 0;
     if (hrtfKnown) {
         attributes[count++] = ALC_HRTF_SOFT;
         attributes[count++] = virtualize ? ALC_TRUE : ALC_FALSE;
