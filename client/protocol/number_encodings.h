@@ -23,19 +23,19 @@ inline constexpr size_t kLe16Bytes = 2;
 
 // Writes `value` (masked to 15 bits) and returns 1 or 2.
 size_t WritePacked15(uint32_t value, uint8_t* out);
-// Reads a packed15 from the front of `bytes`; false when `available` is too short for it.
+// Reads a packed15 from the front of `bytes`; false when `available` is too short for it (and then
+// `value` and `size` are not to be used).
 // The readers are inline: handlers call them for every field of every packet.
 inline bool ReadPacked15(const uint8_t* bytes, size_t available, uint32_t* value, size_t* size) {
     if (available < 1) return false;
-    if ((bytes[0] & 0x80) != 0) {  // the one-byte form's flag
-        *value = bytes[0] & 0x7Fu;
-        *size = 1;
-        return true;
-    }
-    if (available < 2) return false;
-    *value = (static_cast<uint32_t>(bytes[0]) << 8) | bytes[1];
-    *size = 2;
-    return true;
+    // Without branches on the form: packets mix both forms at random, which a predictor cannot
+    // follow. The second byte is read only when it is there.
+    const uint32_t first = bytes[0];
+    const bool oneByte = (first & 0x80) != 0;  // the one-byte form's flag
+    const uint32_t second = available >= 2 ? bytes[1] : 0;
+    *value = oneByte ? (first & 0x7Fu) : ((first << 8) | second);
+    *size = oneByte ? 1 : 2;
+    return oneByte || available >= 2;
 }
 // Bytes a packed15 of `value` takes.
 inline size_t Packed15Size(uint32_t value) { return value < kPacked15OneByteLimit ? 1 : 2; }

@@ -13,16 +13,30 @@
 
 namespace protocol {
 
+// The per-process keys of the guarded counters, chosen at start-up (traffic_counters.cpp). Every
+// received packet counts, so the counters' operations stay inline.
+struct CounterKeys {
+    uint32_t mask;
+    uint32_t check;
+};
+extern CounterKeys g_counterKeys;
+inline constexpr uint32_t kCounterCheckMultiplier = 0x9E3779B1u;  // odd, so the check word is a bijection
+
 class GuardedCounter {
 public:
     GuardedCounter() { Set(0); }
-    void Set(uint32_t value);
+    void Set(uint32_t value) {
+        masked_ = value ^ g_counterKeys.mask;
+        check_ = CheckWord(value);
+    }
     void Increment() { Set(Value() + 1); }
     // The count, or 0 when the stored form was changed from outside.
-    uint32_t Value() const;
-    bool Intact() const;
+    uint32_t Value() const { return Intact() ? (masked_ ^ g_counterKeys.mask) : 0; }
+    bool Intact() const { return CheckWord(masked_ ^ g_counterKeys.mask) == check_; }
 
 private:
+    static uint32_t CheckWord(uint32_t value) { return (value * kCounterCheckMultiplier) ^ g_counterKeys.check; }
+
     uint32_t masked_ = 0;
     uint32_t check_ = 0;
 };
