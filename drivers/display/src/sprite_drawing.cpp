@@ -121,10 +121,13 @@ void DecodeRuns(const PixelView& view, const SpriteEntry& sprite, size_t at, int
 // Copies n 16-bit pixels with a few whole-register moves (overlapping at the end) instead of a
 // call: the runs of a frame are short and many.
 [[gnu::always_inline]] inline void CopyRun16(uint16_t* to, const uint16_t* from, uint32_t n) {
-    if (n >= 16) {
+    if (n >= 32) {
         uint32_t i = 0;
-        for (; i + 16 <= n; i += 16) __builtin_memcpy(to + i, from + i, 32);
-        if (i < n) __builtin_memcpy(to + n - 16, from + n - 16, 32);
+        for (; i + 32 <= n; i += 32) __builtin_memcpy(to + i, from + i, 64);
+        if (i < n) __builtin_memcpy(to + n - 32, from + n - 32, 64);
+    } else if (n >= 16) {
+        __builtin_memcpy(to, from, 32);
+        __builtin_memcpy(to + n - 16, from + n - 16, 32);
     } else if (n >= 8) {
         __builtin_memcpy(to, from, 16);
         __builtin_memcpy(to + n - 8, from + n - 8, 16);
@@ -139,9 +142,9 @@ void DecodeRuns(const PixelView& view, const SpriteEntry& sprite, size_t at, int
     }
 }
 
-// A frame wholly inside a 16-bit view: every span copied without clipping. Compiled for AVX2 too
-// (32-byte moves) and chosen once at load.
-QUORIN_VECTOR_CLONES void CopySpansInside16(uint8_t* base, int32_t pitch, const SpriteSpan* spans, uint32_t count,
+// A frame wholly inside a 16-bit view: every span copied without clipping. Compiled for AVX-512
+// (a creature's rows of 32 to 64 pixels in one or two moves) and AVX2 too, chosen once at load.
+QUORIN_WIDE_VECTOR_CLONES void CopySpansInside16(uint8_t* base, int32_t pitch, const SpriteSpan* spans, uint32_t count,
                                             const uint16_t* words) {
     for (uint32_t i = 0; i < count; ++i) {
         const SpriteSpan& span = spans[i];
