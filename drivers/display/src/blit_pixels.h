@@ -111,8 +111,8 @@ void WalkPixels(const PixelView& destination, const PixelView& source, Op op) {
 // compilers and processors build the one generic version, which their own vector units serve.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QUORIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-// Plain copies gain from 64-byte moves as well; arithmetic loops are left at AVX2, where wide
-// registers can lower the clock for little gain.
+// Plain copies and the light mesh's long rows gain from 64-byte registers as well (measured); the
+// other loops stay at AVX2, where wide registers can lower the clock for little gain.
 #define QUORIN_WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define QUORIN_VECTOR_CLONES

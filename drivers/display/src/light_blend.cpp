@@ -560,7 +560,7 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 }
 
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
-QUORIN_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
+QUORIN_WIDE_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
                     const LayerColours& layers, const std::vector<uint16_t>& indices) {
     size_t count = positions.size();
     for (const auto* colours : layers.colours)
