@@ -15,7 +15,7 @@ void CopyOpaque(const PixelView& destination, const PixelView& source) {
 void CopyKeyed(const PixelView& destination, const PixelView& source) {
     if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        MapRows<K>(destination, source, [](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, s, d); });
+        MapRowsWide<K>(destination, source, [](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, s, d); });
     });
 }
 

@@ -103,7 +103,7 @@ void DrawTinted(const PixelView& destination, const PixelView& source, uint32_t 
     if (destination.Empty() || source.Empty() || destination.kind != source.kind) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
         const TintFactors<K> factors(colour);
-        MapRows<K>(destination, source, [factors](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, TintPixel<K>(s, factors), d); });
+        MapRowsWide<K>(destination, source, [factors](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, TintPixel<K>(s, factors), d); });
     });
 }
 

@@ -123,7 +123,7 @@ void WalkPixels(const PixelView& destination, const PixelView& source, Op op) {
 // op(destination pixel, source pixel). With an op free of branches (selects instead of early
 // returns) the compiler turns each row into whole vectors of pixels.
 template <PixelKind K, typename Op>
-QUORIN_VECTOR_CLONES void MapRows(const PixelView& destination, const PixelView& source, Op op) {
+[[gnu::always_inline]] inline void MapRowsBody(const PixelView& destination, const PixelView& source, Op op) {
     using Pixel = typename FormatTraits<K>::Pixel;
     const int32_t width = std::min(destination.width, source.width);
     const int32_t height = std::min(destination.height, source.height);
@@ -133,6 +133,19 @@ QUORIN_VECTOR_CLONES void MapRows(const PixelView& destination, const PixelView&
         for (int32_t col = 0; col < width; ++col)
             d[col] = static_cast<Pixel>(op(static_cast<uint32_t>(d[col]), static_cast<uint32_t>(s[col])));
     }
+}
+
+template <PixelKind K, typename Op>
+QUORIN_VECTOR_CLONES void MapRows(const PixelView& destination, const PixelView& source, Op op) {
+    MapRowsBody<K>(destination, source, op);
+}
+
+// The same with an AVX-512 build as well, for the keyed ops whose selects and multiplies gain from
+// the wider registers (measured: tint twice as fast, brightness and silhouette about a third); the
+// plain copy and the unkeyed blends run slower there and keep MapRows.
+template <PixelKind K, typename Op>
+QUORIN_WIDE_VECTOR_CLONES void MapRowsWide(const PixelView& destination, const PixelView& source, Op op) {
+    MapRowsBody<K>(destination, source, op);
 }
 
 // BlendPixel channel by channel, for the vector routines: the same sums (no lane of the one-word

@@ -37,7 +37,7 @@ int32_t BrightnessWeight(uint32_t s) {
 void DrawSilhouette(const PixelView& destination, const PixelView& source) {
     if (!Drawable(destination, source)) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        MapRows<K>(destination, source, [](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, HalvePixel<K>(d), d); });
+        MapRowsWide<K>(destination, source, [](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, HalvePixel<K>(d), d); });
     });
 }
 
@@ -46,8 +46,8 @@ void BlendTranslucent(const PixelView& destination, const PixelView& source, int
     weight = std::clamp(weight, 0, kFullWeight);
     ForFormat(destination.kind, [&]<PixelKind K>() {
         if (keyed) {
-            MapRows<K>(destination, source,
-                       [weight](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, BlendChannels<K>(d, s, weight), d); });
+            MapRowsWide<K>(destination, source,
+                           [weight](uint32_t d, uint32_t s) { return KeyedSelect<K>(s, BlendChannels<K>(d, s, weight), d); });
         } else {
             MapRows<K>(destination, source, [weight](uint32_t d, uint32_t s) { return BlendChannels<K>(d, s, weight); });
         }
@@ -60,7 +60,7 @@ void DrawAdditive(const PixelView& destination, const PixelView& source, bool te
     // per channel is the same as adding the halved-precision values and saturating.
     const int32_t dropLowBit = textured ? ~0 : ~1;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        MapRows<K>(destination, source, [dropLowBit](uint32_t d, uint32_t s) {
+        MapRowsWide<K>(destination, source, [dropLowBit](uint32_t d, uint32_t s) {
             return KeyedSelect<K>(s, AddChannels<K>(d, s, dropLowBit), d);
         });
     });
@@ -69,7 +69,7 @@ void DrawAdditive(const PixelView& destination, const PixelView& source, bool te
 void DrawBrightness(const PixelView& destination, const PixelView& source) {
     if (!Drawable(destination, source)) return;
     ForFormat(destination.kind, [&]<PixelKind K>() {
-        MapRows<K>(destination, source, [](uint32_t d, uint32_t s) {
+        MapRowsWide<K>(destination, source, [](uint32_t d, uint32_t s) {
             const int32_t w = BrightnessWeight<K>(s);
             return KeyedSelect<K>(s, BlendChannels<K>(d, s, w), d);
         });
