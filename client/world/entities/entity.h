@@ -107,6 +107,8 @@ struct Entity {
     float refreshAge = 0.0f;         // time units since a monster's last full state, condition or action
     int32_t attackPhase = 0;         // ping-pong attacks: 1 forward, -1 back
     int32_t walkPhase = 0;           // ping-pong walks
+    float actionTime = 0.0f;         // how far a message's action has run (0..1)
+    float effectTime = 0.0f;         // scripted animations: fraction of the current frame
 
     Entity* next = nullptr;  // the list's link
 };

@@ -52,7 +52,8 @@ bool HasEffect(const Entity& e, int32_t n) {
 
 Entity* EntityList::Find(uint32_t kind, int32_t id) const {
     for (Entity* e = head_; e != nullptr; e = e->next)
-        if (e->kind == kind && e->id == id && !IsNowhere(*e)) return e;
+        // A dead figure's copy keeps the kind but is nobody: it must not take a player's messages.
+        if (e->kind == kind && e->id == id && !IsNowhere(*e) && !e->deadCopy) return e;
     return nullptr;
 }
 
