@@ -123,7 +123,6 @@ int ClampLevel(int level) { return std::clamp(level, 0, kLevelCount - 1); }
 
 int32_t ItemCount() { return static_cast<int32_t>(client::data::g_gameData.items.size()); }
 int32_t KnownItem(int32_t type) { return type > 0 && type <= ItemCount() ? type : 0; }
-int32_t BodyCount() { return static_cast<int32_t>(client::data::g_gameData.bodies.size()); }
 
 bool IsOwn(const Entity* e) { return TheEntities().IsOwn(e); }
 
@@ -465,13 +464,12 @@ void OnPlayerList(const uint8_t* p, size_t n) {
         std::string name = TextOf(p + 2, n - 2);
         list.SetOwnSlot(slot);
         Entity* own = list.FindCharacter(slot);
-        if (own == nullptr) {
-            own = list.CreateCharacter(slot);
-            const EntityState& state = TheEntityState();
-            own->x = own->targetX = state.loginX;
-            own->y = own->targetY = state.loginY;
-            own->level = own->targetLevel = 0;
+        if (own == nullptr && list.Own() != nullptr) {
+            // The game made the own character before the server named its slot: it takes the slot.
+            own = list.Own();
+            own->id = slot;
         }
+        if (own == nullptr) own = CreateOwnEntity(slot);
         list.SetOwn(own);
         own->name = name;
         ThePlayerNames().Set(slot, std::move(name));
@@ -929,6 +927,18 @@ void OnParalyzed(const uint8_t*, size_t) {
     WorldLine(kParalyzedLine);
     EntityState& state = TheEntityState();
     if (state.freezeTime <= 0.0f) state.freezeTime = kParalysisTime;
+}
+
+Entity* CreateOwnEntity(int32_t slot) {
+    EntityList& list = TheEntities();
+    Entity* own = list.CreateCharacter(slot);
+    const EntityState& state = TheEntityState();
+    own->x = own->targetX = state.loginX;
+    own->y = own->targetY = state.loginY;
+    own->level = own->targetLevel = 0;
+    own->groundSpeed = 1.0f;
+    list.SetOwn(own);
+    return own;
 }
 
 void ResetEntities() {

@@ -78,6 +78,9 @@ void ClearUnknownEquipment(Entity& e);
 // Rebuilds the title from the entity's karma, title level and profession (none unless body 0).
 void RebuildTitle(Entity& e);
 
+// The own character at the login's place (EntityState loginX, loginY), level 0, made the own entity.
+Entity* CreateOwnEntity(int32_t slot);
+
 // Starts the game's entities: the own slot forgotten, the list and names emptied.
 void ResetEntities();
 
