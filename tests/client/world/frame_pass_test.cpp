@@ -215,7 +215,7 @@ protected:
             if (query == 0) value = 2;
             else if (query == 1) value = 1;
             else if (query >= 31000) {
-                *static_cast<int16_t*>(out) = n.rfind("stand", 0) == 0 && n.size() <= 7 ? 1 : 0;
+                *static_cast<int16_t*>(out) = n.rfind("standDIR", 0) == 0 ? 1 : 0;
                 return 1;
             } else {
                 *static_cast<int16_t*>(out) = 0;
