@@ -56,6 +56,7 @@ struct Session {
     int map = -1;                 // the map of the character in the game
     bool revisionsSent = false;   // the revision list of that map went out
     QuestBoardState board;
+    std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
 };
 
 struct ScheduledSend {
@@ -134,6 +135,13 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
 bool HandleDialogPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 void NoteCharacterEntered(TestPeer* peer, Session* session);
 void ServiceDialogs(TestPeer* peer, Session* session, uint32_t now);
+
+// The living village (peer_village.cpp): started when a character enters, run every pass, its
+// answers to the client's name and appearance requests, and its script lines.
+void StartVillage(TestPeer* peer, Session* session);
+void ServiceVillage(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleVillagePacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyVillageScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -225,6 +225,7 @@ void ServicePeer(TestPeer* peer) {
             SendToSession(peer, s, peer->scheduled[i].channel, peer->scheduled[i].payload);
         }
         ServiceDialogs(peer, s, now);
+        ServiceVillage(peer, s, now);
     }
 }
 
