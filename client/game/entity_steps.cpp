@@ -115,6 +115,7 @@ void BeginEntities() {
     // Entities the server sent between the login and this first frame stay.
     const protocol::ConnectionState& connection = protocol::Connection();
     world::EntityState& state = world::TheEntityState();
+    state.loginSet = true;
     state.loginX = connection.startX;
     state.loginY = connection.startY;
     state.noGore = client::g_client.player.noGore != 0;

@@ -127,6 +127,7 @@ TEST_F(EntityChannels, OwnCharacterKeepsItsPlaceAndFeedsThePaperDoll) {
         shown = v;
         ++calls;
     };
+    TheEntityState().loginSet = true;
     TheEntityState().loginX = 50;
     TheEntityState().loginY = 60;
     const uint8_t own[] = {'L', 7, 'M', 'e'};
@@ -392,6 +393,7 @@ TEST_F(EntityChannels, TeleportAndMapChangeCheckBeforeTheyMove) {
     testing_support::TempFolder folder;
     TheWorld().SetGameDirectory(folder.String());
     ASSERT_TRUE(TheWorld().EnterMap(1, 100, 100, 0));
+    TheEntityState().loginSet = true;
     TheEntityState().loginX = 100;
     TheEntityState().loginY = 100;
     const uint8_t own[] = {'L', 2, 'M', 'e'};
