@@ -275,8 +275,12 @@ TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
         const std::regex look(R"(at (\d+) ms: channel 51 \(1 bytes\) \[)" + hex + "\\]");
         for (std::string line; std::getline(lines, line);)
             if (std::regex_search(line, m, look)) asked.push_back(std::stoll(m[1]));
-        EXPECT_GE(asked.size(), 5u) << log;
-        for (size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], 1400) << "slot " << slot;
+        // The client spaces its requests by its own clock when it queues them; a slow frame (a map
+        // change under the sanitizers) may hold one back on the way, so the peer sees single gaps
+        // shortened by that delay, never the spacing lost.
+        ASSERT_GE(asked.size(), 5u) << log;
+        for (size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], 700) << "slot " << slot;
+        EXPECT_GE((asked.back() - asked.front()) / static_cast<int64_t>(asked.size() - 1), 1450) << "slot " << slot;
     }
 
     // The server's moves of the player: each shows in the next position report; map 200 is refused
