@@ -44,6 +44,13 @@ public:
     ~EntityTrace() {
         if (file_ != nullptr) std::fclose(file_);
     }
+    // A request of the entities as it is queued, by the client's clock.
+    void Sent(uint8_t channel, const uint8_t* payload, size_t length) {
+        if (file_ == nullptr) return;
+        std::fprintf(file_, "%u sent %u", protocol::WaitNowMs(), channel);
+        for (size_t i = 0; i < length; ++i) std::fprintf(file_, " %u", payload[i]);
+        std::fputc('\n', file_);
+    }
     void AfterPass() {
         if (file_ == nullptr) return;
         const uint32_t now = protocol::WaitNowMs();
@@ -84,6 +91,7 @@ void InstallEntities() {
     world::InstallEntityChannels();
     world::EntityServices& services = world::TheEntityServices();
     services.send = [](uint8_t channel, const uint8_t* payload, size_t length) {
+        Trace().Sent(channel, payload, length);
         return protocol::SendPacket(channel, length, payload) != 0;
     };
     services.now = [] { return protocol::WaitNowMs(); };

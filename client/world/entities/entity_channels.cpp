@@ -137,8 +137,10 @@ void SendNameRequest(Entity& e) {
     e.nameAskTime = EntityNow() | 1u;  // 0 stays "never asked"
 }
 
+// A stamp of 0 means never asked; stamps are made odd so that a request at tick 0 still counts. The
+// difference is taken signed: a stamp a tick ahead of the clock (the odd bit) is not a wrap.
 bool SpacingPassed(uint32_t stamp, uint32_t spacing) {
-    return stamp == 0 || EntityNow() - stamp > spacing;
+    return stamp == 0 || static_cast<int32_t>(EntityNow() - stamp) > static_cast<int32_t>(spacing);
 }
 
 void SoundAt(int32_t sound, int x, int y, int level) {

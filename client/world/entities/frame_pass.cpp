@@ -559,7 +559,10 @@ void RunFramePass(float t) {
     while (e != nullptr) {
         Entity* next = e->next;
         if (e != followed) AdvanceEntity(*e, t, view);
-        const bool keep = e == own || e == list.Followed() || (e->removed != kRemovedMark && InRange(*e, view));
+        // The own character is never freed; the followed one stays in range whatever its place,
+        // until it is sent nowhere: then the view returns to the own character.
+        const bool gone = e->removed == kRemovedMark;
+        const bool keep = e == own || (e == list.Followed() && !gone) || (!gone && InRange(*e, view));
         if (!keep) {
             list.Free(e);
             e = next;

@@ -158,6 +158,8 @@ TEST_F(EntityChannels, CharacterUpdateSpacesNameAndAppearanceRequests) {
     OnCharacterUpdate(first.data(), first.size());
     EXPECT_EQ(sent, (std::vector<Sent>{{7, {3}}, {51, {3}}}));
     sent.clear();
+    OnCharacterUpdate(first.data(), first.size());
+    EXPECT_TRUE(sent.empty()) << "in the same tick";
     now += 1000;
     OnCharacterUpdate(first.data(), first.size());
     EXPECT_TRUE(sent.empty()) << "within 1.5 s and 3 s";

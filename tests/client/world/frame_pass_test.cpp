@@ -111,9 +111,9 @@ TEST_F(FramePass, RangeRuleKeepsOwnAndFollowedAndFreesTheRest) {
     EXPECT_EQ(TheEntities().Count(), 3u);
     EXPECT_EQ(TheDrawLists().CellAt(290, 299)->entries.size(), 1u);
     SendNowhere(*far);
-    RunFramePass(1.0f);  // followed entities stay until the view lets go of them
-    TheEntities().Free(far);
+    RunFramePass(1.0f);
     EXPECT_EQ(TheEntities().ViewEntity(), own) << "freeing the followed entity returns the view";
+    EXPECT_EQ(TheEntities().Count(), 2u);
     RunFramePass(1.0f);
     EXPECT_EQ(TheView().x, 100);
     EXPECT_EQ(TheEntities().Count(), 1u);

@@ -269,36 +269,52 @@ TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
              at = log.find("channel 7 (1 bytes) [" + hex + "]", at + 1))
             ++requests;
         EXPECT_EQ(requests, static_cast<size_t>(moves)) << "slot " << slot;
-        // New looks every 0.4 s: the client asks at most every 1.5 s.
+        // New looks every 0.4 s: the client asks at most every 1.5 s by its own clock (the trace),
+        // and the peer got each request it queued.
         std::vector<int64_t> asked;
-        std::istringstream lines(log);
-        const std::regex look(R"(at (\d+) ms: channel 51 \(1 bytes\) \[)" + hex + "\\]");
-        for (std::string line; std::getline(lines, line);)
-            if (std::regex_search(line, m, look)) asked.push_back(std::stoll(m[1]));
-        // The client spaces its requests by its own clock when it queues them; a slow frame (a map
-        // change under the sanitizers) may hold one back on the way, so the peer sees single gaps
-        // shortened by that delay, never the spacing lost.
-        ASSERT_GE(asked.size(), 5u) << log;
-        for (size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], 700) << "slot " << slot;
-        EXPECT_GE((asked.back() - asked.front()) / static_cast<int64_t>(asked.size() - 1), 1450) << "slot " << slot;
+        std::istringstream lines(client_test::ReadFile(trace));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int64_t at = 0;
+            std::string what;
+            int channel = 0, about = -1;
+            words >> at >> what >> channel >> about;
+            if (what == "sent" && channel == 51 && about == std::stoi(slot)) asked.push_back(at);
+        }
+        ASSERT_GE(asked.size(), 5u);
+        for (size_t i = 1; i < asked.size(); ++i) EXPECT_GT(asked[i] - asked[i - 1], 1500) << "slot " << slot;
+        size_t received = 0;
+        for (size_t at = log.find("channel 51 (1 bytes) [" + hex + "]"); at != std::string::npos;
+             at = log.find("channel 51 (1 bytes) [" + hex + "]", at + 1))
+            ++received;
+        EXPECT_EQ(received, asked.size()) << "slot " << slot;
     }
 
     // The server's moves of the player: each shows in the next position report; map 200 is refused
     // whole and makes no map file.
     const int64_t teleport = LogTime(log, "village: teleport to (262, 262) sent");
     ASSERT_GE(teleport, 0) << log;
-    const auto [teleportReport, teleportPlace] = ReportAfter(log, teleport);
-    EXPECT_EQ(teleportPlace, "(262, 262)") << log;
+    // A report queued before the move arrived may still be on its way (a loaded machine stalls the
+    // client for a while); the first report that differs from the place before is the new place.
+    const auto firstNewReport = [&log](int64_t from, const std::string& before) {
+        for (auto r = ReportAfter(log, from); r.first >= 0; r = ReportAfter(log, r.first + 1))
+            if (r.second != before) return r;
+        return std::pair<int64_t, std::string>{-1, ""};
+    };
+    const std::string beforeTeleport = ReportAfter(log, teleport).second;
+    EXPECT_EQ(firstNewReport(teleport, beforeTeleport == "(262, 262)" ? "" : beforeTeleport).second, "(262, 262)") << log;
     const int64_t refused = LogTime(log, "village: map change to map 200");
     ASSERT_GE(refused, 0);
     EXPECT_FALSE(fs::exists(inst_ / "NM200.MAP"));
     const int64_t change = LogTime(log, "village: map change to map 3 (256, 260) sent");
     ASSERT_GE(change, 0);
     const auto [between, betweenPlace] = ReportAfter(log, refused);
-    if (between >= 0 && between < change) EXPECT_EQ(betweenPlace, "(262, 262)") << "the refused change moved the player";
-    const auto [changeReport, changePlace] = ReportAfter(log, change);
+    if (between >= 0 && between < change) {
+        EXPECT_EQ(betweenPlace, "(262, 262)") << "the refused change moved the player";
+    }
+    const auto [changeReport, changePlace] = firstNewReport(change, "(262, 262)");
     EXPECT_EQ(changePlace, "(256, 260)") << log;
-    EXPECT_LT(changeReport - change, 1000) << "reported at once, not with the next periodic report";
+    EXPECT_LT(changeReport - change, 3000) << "reported at once, not with the next periodic report (6 s)\n" << log;
 
     // The minute in the client: monsters step one tile per completed step and stay while the
     // server refreshes them; only the one it kills goes (and comes back).
