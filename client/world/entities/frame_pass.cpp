@@ -539,6 +539,10 @@ void RunFramePass(float t) {
     ViewState& view = TheView();
     DrawLists& draw = TheDrawLists();
     const MapStore& store = TheWorld().Store();
+    // A followed entity that was sent nowhere goes before it could drag the view off the map; the
+    // view returns to the own character.
+    if (Entity* gone = list.Followed(); gone != nullptr && gone != list.Own() && (gone->removed == kRemovedMark || IsNowhere(*gone)))
+        list.Free(gone);
     Entity* followed = list.ViewEntity();
     Entity* own = list.Own();
     const int ownLevel = own != nullptr ? own->level : view.z;

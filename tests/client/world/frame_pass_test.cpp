@@ -110,13 +110,15 @@ TEST_F(FramePass, RangeRuleKeepsOwnAndFollowedAndFreesTheRest) {
     EXPECT_EQ(TheEntities().Own(), own) << "the own character is never freed by range";
     EXPECT_EQ(TheEntities().Count(), 3u);
     EXPECT_EQ(TheDrawLists().CellAt(290, 299)->entries.size(), 1u);
+    // Sent nowhere, the followed entity goes and the view returns to the own character at once,
+    // never to the nowhere place (which would have thrown out everyone round the player).
+    Entity* byOwn = TheEntities().CreateOther(kGroundItem);
+    byOwn->x = byOwn->targetX = byOwn->y = byOwn->targetY = 101;
     SendNowhere(*far);
     RunFramePass(1.0f);
-    EXPECT_EQ(TheEntities().ViewEntity(), own) << "freeing the followed entity returns the view";
-    EXPECT_EQ(TheEntities().Count(), 2u);
-    RunFramePass(1.0f);
+    EXPECT_EQ(TheEntities().ViewEntity(), own);
     EXPECT_EQ(TheView().x, 100);
-    EXPECT_EQ(TheEntities().Count(), 1u);
+    EXPECT_EQ(TheEntities().Count(), 2u) << "the own character and the item beside it";
 }
 
 TEST_F(FramePass, LiftCarriesWholeStoreys) {
