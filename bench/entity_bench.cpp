@@ -6,6 +6,7 @@
 //     of monsters the list holds) beside the framing layer's reassembly of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -123,17 +124,25 @@ void BM_FramePass1000(benchmark::State& state) {
         world::RunFramePass(1.0f);
         // Whoever arrived turns back, so the steps never run out.
         if (++frame % 16 == 0) {
-            world::TheEntities().ForEach([](world::Entity& e) {
+            // The server refreshes its monsters as the peer does, every couple of seconds.
+            // Back and forth: the direction turns every other round, so nobody drifts out of range.
+            const int turn = (frame / 16) % 2 == 0 ? 1 : -1;
+            world::TheEntities().ForEach([turn](world::Entity& e) {
+                e.refreshAge = 0.0f;
                 if (e.kind == world::kCharacter && e.moveDir == 0 && e.x == e.targetX && e.y == e.targetY &&
                     !world::TheEntities().IsOwn(&e)) {
-                    e.targetX = e.x + ((e.id & 1) ? 1 : -1);
-                    e.targetY = e.y + ((e.id & 2) ? 1 : -1);
-                    e.refreshAge = 0.0f;
+                    e.targetX = e.x + turn * ((e.id & 1) ? 1 : -1);
+                    e.targetY = e.y + turn * ((e.id & 2) ? 1 : -1);
                 }
             });
         }
     }
-    if (world::TheEntities().Count() != 1001) state.SkipWithError("entities were lost in the pass");
+    if (world::TheEntities().Count() != 1001) {
+        size_t kinds[8] = {};
+        world::TheEntities().ForEach([&kinds](const world::Entity& e) { ++kinds[e.kind & 7]; });
+        std::fprintf(stderr, "left: items %zu characters %zu\n", kinds[0], kinds[1]);
+        state.SkipWithError("entities were lost in the pass");
+    }
     state.counters["entities/s"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
