@@ -145,7 +145,7 @@ void SheetAnimation(Entity& e, float t, const client::data::Body& body) {
                     e.frame = std::max(lastAttack - w, lastWalk);
                     continue;
                 }
-            } else if (e.attackPhase < 0 && e.frame > lastWalk) {
+            } else if (e.attackPhase < 0 && e.frame >= lastWalk) {
                 continue;
             } else if (e.attackPhase > 0) {
                 continue;
