@@ -13,6 +13,7 @@
 #include "world/entities/entity_state.h"
 #include "world/entities/frame_pass.h"
 #include "world/entities/passability.h"
+#include "world/entities/view.h"
 #include "world/world_client.h"
 
 namespace {
