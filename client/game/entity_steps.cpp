@@ -1,5 +1,6 @@
 #include "game/entity_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -124,8 +125,9 @@ void BeginEntities() {
     const protocol::ConnectionState& connection = protocol::Connection();
     world::EntityState& state = world::TheEntityState();
     state.loginSet = true;
-    state.loginX = connection.startX;
-    state.loginY = connection.startY;
+    // A start place off the map is brought to its edge, as the player's position is.
+    state.loginX = std::clamp<int32_t>(connection.startX, 0, client::kMapCoordinateMaximum);
+    state.loginY = std::clamp<int32_t>(connection.startY, 0, client::kMapCoordinateMaximum);
     state.noGore = client::g_client.player.noGore != 0;
 }
 

@@ -939,8 +939,8 @@ Entity* CreateOwnEntity(int32_t slot) {
     const EntityState& state = TheEntityState();
     // The player list names the own slot as the character enters, before the game's first frame.
     const bool set = state.loginSet;
-    own->x = own->targetX = set ? state.loginX : protocol::Connection().startX;
-    own->y = own->targetY = set ? state.loginY : protocol::Connection().startY;
+    own->x = own->targetX = std::clamp<int>(set ? state.loginX : protocol::Connection().startX, 0, kMapSide - 1);
+    own->y = own->targetY = std::clamp<int>(set ? state.loginY : protocol::Connection().startY, 0, kMapSide - 1);
     own->level = own->targetLevel = 0;
     own->groundSpeed = 1.0f;
     list.SetOwn(own);
