@@ -501,6 +501,71 @@ TEST_F(EntityChannels, DecorationsEffectsActionsAndLongNames) {
     EXPECT_EQ(ThePlayerNames().Name(9)->size(), 255u);
 }
 
+TEST_F(EntityChannels, DeathsResetsBodiesStrikesAndParalysis) {
+    static int ownDeaths = 0, resets = 0, notices = 0;
+    ownDeaths = resets = notices = 0;
+    EntityUpwardSlotsFor().ownDeath = [] { ++ownDeaths; };
+    EntityUpwardSlotsFor().ownReset = [] { ++resets; };
+    EntityUpwardSlotsFor().deathNotice = [](const uint8_t*, size_t) { ++notices; };
+    const uint8_t own[] = {'L', 7, 'M', 'e'};
+    OnPlayerList(own, sizeof own);
+    // 'b' 'J' makes a hidden figure with the armour; 'b' 'C' places one at once.
+    const uint8_t wear[] = {'b', 'J', 9, 0, 4, 0};
+    OnPlayerUpdate(wear, sizeof wear);
+    Entity* p = TheEntities().FindCharacter(9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->look, kHiddenBody);
+    EXPECT_EQ(p->armour, 4);
+    const uint8_t place[] = {'b', 'D', 9, 20, 1, 30, 1};
+    OnPlayerUpdate(place, sizeof place);
+    EXPECT_EQ(p->x, 276);
+    EXPECT_EQ(p->targetY, 286);
+
+    const uint8_t dies[] = {9};
+    OnCharacterDeath(dies, sizeof dies);
+    EXPECT_TRUE(p->animSub == 5 || p->animSub == 6);
+    const uint8_t iDie[] = {7};
+    OnCharacterDeath(iDie, sizeof iDie);
+    EXPECT_TRUE(TheEntityState().ownDeath);
+    const uint8_t zero[] = {0, 1};
+    OnCharacterDeath(zero, sizeof zero);
+    EXPECT_EQ(ownDeaths, 1);
+    EXPECT_EQ(notices, 1);
+    const uint8_t resetOwn[] = {'D', 7}, resetOther[] = {'D', 9};
+    OnCharacterReset(resetOwn, sizeof resetOwn);
+    Entity* me = TheEntities().Own();
+    EXPECT_FALSE(TheEntityState().ownDeath);
+    EXPECT_EQ(me->animName, "stand");
+    EXPECT_FLOAT_EQ(me->idleTime, 180.0f);
+    EXPECT_EQ(resets, 1);
+    OnCharacterReset(resetOther, sizeof resetOther);
+    EXPECT_TRUE(IsNowhere(*p));
+
+    // Body 99 hides the figure and cuts its bubble short; a strike asks for a blow.
+    PlayerA a;
+    a.slot = 12;
+    Player(a);
+    Entity* q = TheEntities().FindCharacter(12);
+    q->bubbleTime = 40.0f;
+    const uint8_t hide[] = {12, 99};
+    OnBodyChange(hide, sizeof hide);
+    EXPECT_EQ(q->look, kHiddenBody);
+    EXPECT_FLOAT_EQ(q->bubbleTime, 0.1f);
+    const uint8_t strike[] = {12, 6};
+    OnCharacterStrike(strike, sizeof strike);
+    EXPECT_EQ(q->facing, 6u);
+    EXPECT_EQ(q->animating, 1);
+    EXPECT_TRUE(q->animSub == 3 || q->animSub == 4);
+
+    // Paralysis holds the own character for 28 units, not renewed while it runs.
+    OnParalyzed(nullptr, 0);
+    EXPECT_FLOAT_EQ(TheEntityState().freezeTime, 28.0f);
+    TheEntityState().freezeTime = 5.0f;
+    OnParalyzed(nullptr, 0);
+    EXPECT_FLOAT_EQ(TheEntityState().freezeTime, 5.0f);
+    EntityUpwardSlotsFor() = EntityUpwardSlots{};
+}
+
 TEST(EntityTexts, TitlesAndAlignment) {
     client::data::g_gameData.skills.assign(1, client::data::Skill{});
     client::data::g_gameData.skills[0].profession = " Smith ";
