@@ -193,6 +193,7 @@ void GameLoop() {
     FrameTiming& timing = Frames();
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
+    game::StartWorldScene();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
@@ -201,8 +202,9 @@ void GameLoop() {
         if (firstFrame) game::EnterLoginMap();
         firstFrame = false;
 
-        // Section 0: particles, weather and the interface's per-frame state join here with the world.
+        // Section 0: particles, weather and the interface's per-frame state.
         ProfileMark(0, frameStart);
+        game::WorldSceneWeather();
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
@@ -210,13 +212,20 @@ void GameLoop() {
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
-        // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
-        // profiled frame has its eight measurements; they take almost no time until the world is drawn.
-        for (int section = 2; section <= 4; ++section) ProfileMark(section);
-        // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
-        // An active plug-in draws this frame in its place.
-        if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+        // Sections 2 and 3 (movement keys, the entities' frame pass) are marked so every profiled
+        // frame has its eight measurements.
+        ProfileMark(2);
+        ProfileMark(3);
+        // Section 4: the world drawing, which starts with the view's zoom: F12 held shrinks the view,
+        // with Shift grows it. An active plug-in draws this frame in its place.
+        ProfileMark(4);
+        if (!PluginFrame()) {
+            timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+            game::DrawWorldScene();
+        }
+        // Section 5: particles, lights and the light blending, then the screen wave.
         ProfileMark(5);
+        game::WorldSceneLights();
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
         ProfileMark(6);
