@@ -22,6 +22,9 @@ uint32_t Now() { return protocol::WaitNowMs(); }
 
 WorldScene& TheScene() { return Scene(); }
 
+const Hover& HoveredThisFrame() { return Scene().LastHover(); }
+void TileUnder(int screenX, int screenY, int* x, int* y) { Scene().TileAt(screenX, screenY, x, y); }
+
 void OnTimeOfDay(uint8_t* payload, size_t length) { Scene().TheSky().TheDarkness().OnTimeByte(payload, length); }
 void OnWeather(uint8_t* payload, size_t length) { Scene().TheSky().TheWeather().OnWeather(payload, length); }
 void OnAmbience(uint8_t* payload, size_t length) { Scene().TheSky().OnAmbience(payload, length); }

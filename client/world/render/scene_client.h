@@ -12,6 +12,11 @@ WorldScene& TheScene();
 // Registers the scene's channels; `lines` takes what the scene says in the chat.
 void InstallScene(LineSink lines);
 
+// What the pointer rests on in the last frame drawn: the hovered entity's kind, id and name (kind -1
+// when none won), and the map tile under a screen point at the view level.
+const Hover& HoveredThisFrame();
+void TileUnder(int screenX, int screenY, int* x, int* y);
+
 // Channel handlers, for tests and the fuzz target.
 void OnTimeOfDay(uint8_t* payload, size_t length);
 void OnWeather(uint8_t* payload, size_t length);

@@ -362,6 +362,19 @@ TEST_F(SceneTest, HoverPrefersLowerScoresAndLaterTiesAndSkipsShadowCopies) {
     EXPECT_EQ(scene_.LastHover().score, world::render::kNoHover);
 }
 
+TEST_F(SceneTest, TileUnderThePointer) {
+    const struct {
+        int sx, sy, dx, dy;
+    } cases[] = {{320, 176, 0, 0}, {320 + 32, 176 + 16, 1, 0}, {320 - 32, 176 + 16, 0, 1}, {320, 176 - 32, -1, -1},
+                 {320, 176 + 32, 1, 1}};
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        scene_.TileAt(c.sx, c.sy, &x, &y);
+        EXPECT_EQ(x, kOriginX + c.dx) << c.sx << "," << c.sy;
+        EXPECT_EQ(y, kOriginY + c.dy) << c.sx << "," << c.sy;
+    }
+}
+
 TEST_F(SceneTest, ScriptsLightsAndTheInvalidLightLine) {
     std::vector<std::string> lines;
     scene_.SetLineSink([&](const std::string& t) { lines.push_back(t); });
