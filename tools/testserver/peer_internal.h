@@ -50,6 +50,8 @@ struct SceneState {
     uint32_t gateSwungAtMs = 0;
     bool areaSent = false;
     uint32_t areaSentAtMs = 0;
+    uint32_t boltAtMs = 0;
+    int bolts = 0;
 };
 
 struct Session {

@@ -7,6 +7,7 @@
 //   gate <x> <y> [<ms>]          a gate swung open and shut every <ms> (default 8000)
 //   area-effect <x> <y> <effect> <radius>   an effect around the tile once the character enters
 //   later-start <x> <y>          characters created after an account's first start there
+//   bolts <x> <y>                bolts shot east from the tile every few seconds (peer_effects.cpp)
 #include <algorithm>
 #include <sstream>
 
@@ -112,6 +113,11 @@ int ApplySceneScriptLine(PeerOptions* options, const std::string& line, std::str
             radius > 255)
             return bad();
         options->areaX = x, options->areaY = y, options->areaEffect = effect, options->areaRadius = radius;
+    } else if (word == "bolts") {
+        int x = 0, y = 0;
+        if (!(words >> x >> y) || !tile(x) || !tile(y)) return bad();
+        options->boltX = x;
+        options->boltY = y;
     } else if (word == "later-start") {
         int x = 0, y = 0;
         if (!(words >> x >> y) || !tile(x) || !tile(y)) return bad();

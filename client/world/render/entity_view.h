@@ -63,6 +63,8 @@ struct EntityView {
     int effectBack = -1, effectFront = -1;
     // Projectiles and scripted animations: blend and light of the frame being shown.
     int blendMode = 1, blendValue = 0, imageGroup = 0, sourceX = 0, sourceY = 0, width = 0, height = 0;
+    double lightRadius = 0;  // tiles; 0: no light
+    int lightRed = 0, lightGreen = 0, lightBlue = 0;
 
     // Set when the entity is entered into a cell.
     int drawDX = 0, drawDY = 0;

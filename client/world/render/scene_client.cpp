@@ -32,6 +32,7 @@ void OnDoorState(uint8_t* payload, size_t length) { Scene().Doors().OnDoorState(
 void OnAreaEffects(uint8_t* payload, size_t length) {
     Scene().Areas().OnAreaEffects(payload, length, TheWorld().CurrentMap(), Now());
 }
+void OnProjectiles(uint8_t* payload, size_t length) { Scene().Flying().OnMessage(payload, length); }
 void OnScreenWave(uint8_t* payload, size_t length) { Scene().TheSky().OnWave(payload, length); }
 void OnScreenShake(uint8_t* payload, size_t length) {
     if (length < 1) return;
@@ -56,6 +57,8 @@ void InstallScene(LineSink lines) {
     protocol::RegisterChannelHandler(ch::kDoorState, OnDoorState);
     protocol::RegisterChannelHandler(ch::kAreaEffects, OnAreaEffects);
     protocol::RegisterChannelHandler(ch::kScreenWave, OnScreenWave);
+    protocol::RegisterChannelHandler(ch::kProjectiles, OnProjectiles);
+    protocol::RegisterChannelHandler(ch::kProjectilesAlternate, OnProjectiles);
     protocol::RegisterChannelHandler(ch::kScreenShake, OnScreenShake);
 }
 

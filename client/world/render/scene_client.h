@@ -24,6 +24,7 @@ void OnAmbience(uint8_t* payload, size_t length);
 void OnDoorState(uint8_t* payload, size_t length);
 void OnAreaEffects(uint8_t* payload, size_t length);
 void OnScreenWave(uint8_t* payload, size_t length);
+void OnProjectiles(uint8_t* payload, size_t length);
 void OnScreenShake(uint8_t* payload, size_t length);
 
 }  // namespace world::render

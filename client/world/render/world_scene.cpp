@@ -64,6 +64,7 @@ void WorldScene::StartShake(bool strong) {
 
 void WorldScene::LeftMap() {
     doors_.Clear();
+    projectiles_.Clear();
     areas_.Clear();
     reportedLights_.clear();
     occlusionStore_ = nullptr;
@@ -104,6 +105,8 @@ void WorldScene::StepWeather(const FrameInput& in) {
 
 void WorldScene::BuildDrawLists(const FrameInput& in) {
     lists_.Begin(view_.vx, view_.vy, in.ownLevel);
+    projectiles_.Step(in.t, in.store, view_.vx, view_.vy);
+    for (lighting::Projectile& p : projectiles_.All()) lists_.Enter(&p.view, 0);
     for (EntityView* e : in.entities) {
         if (e == nullptr) continue;
         const bool creature = e->kind == kCharacter && e->body != kFigureBody && e->body != kShadowCopyBody;
@@ -398,6 +401,9 @@ void WorldScene::DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey)
             if (e.width <= 0 || e.height <= 0) return;
             DrawPictureEntity(e, ex - e.width / 2 + 32, ey - e.height, e.width, e.height, e.sourceX, e.sourceY, e.imageGroup,
                               e.look, e.blendMode, e.blendValue);
+            if (e.lightRadius > 0 && lattice_.LightingActive())
+                PlaceLightAt(lighting::kLightBase, e.x, e.y, static_cast<int>(e.stepX), static_cast<int>(e.stepY), e.lightRed,
+                             e.lightGreen, e.lightBlue, e.lightRadius, 255);
             return;
         }
         case kDecorationWithState:

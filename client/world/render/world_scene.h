@@ -15,6 +15,7 @@
 #include "world/lighting/light_lattice.h"
 #include "world/lighting/map_effects.h"
 #include "world/lighting/particles.h"
+#include "world/lighting/projectiles.h"
 #include "world/lighting/sky.h"
 #include "world/map_store.h"
 #include "world/render/draw_lists.h"
@@ -108,6 +109,7 @@ public:
     lighting::ParticleSystem& Particles() { return particles_; }
     lighting::DoorBook& Doors() { return doors_; }
     lighting::AreaEffects& Areas() { return areas_; }
+    lighting::Projectiles& Flying() { return projectiles_; }
     const Hover& LastHover() const { return hover_; }
     void SetLineSink(std::function<void(const std::string&)> lines) { lines_ = std::move(lines); }
     // Builds the lattice from the driver's grid (after the light blending was enabled).
@@ -122,7 +124,8 @@ public:
 
     // Section 0: the weather and the particle clocks.
     void StepWeather(const FrameInput& in);
-    // Draw lists from the frame's entities (the entity frame pass calls it once per frame).
+    // Draw lists from the frame's entities and the projectiles, which fly one frame first (the entity
+    // frame pass calls it once per frame).
     void BuildDrawLists(const FrameInput& in);
     // Section 4: door fades, the ambient, the world.
     void DrawWorld(const FrameInput& in);
@@ -163,6 +166,7 @@ private:
     lighting::ParticleSystem particles_;
     lighting::DoorBook doors_;
     lighting::AreaEffects areas_;
+    lighting::Projectiles projectiles_;
     GameRandom shakeRandom_{99};
     Hover hover_;
     std::function<void(const std::string&)> lines_;

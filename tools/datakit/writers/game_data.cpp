@@ -301,8 +301,10 @@ void AddWorldTables(GameData* data) {
         for (int f = 0; f < frames; ++f) (*rules)[f] = kNextFrame;
         (*rules)[frames - 1] = kStayOnFrame;
     };
+    // The bolt flies on frames 0-3 (one a time unit), bursts on 4 and 5 and then ends: frame 5 jumps
+    // past the frame table, which ends a projectile.
     Projectile bolt;
-    bolt.tempo = 2;
+    bolt.tempo = 50;
     bolt.imageGroup = 10;
     bolt.imageNumber = 1;
     bolt.impactFrame = 4;
@@ -313,6 +315,10 @@ void AddWorldTables(GameData* data) {
         bolt.lightGreen[f] = 120;
     }
     sequence(&bolt.nextRule, 6);
+    bolt.nextRule[3] = kJumpToFrame;
+    bolt.jumpTarget[3] = 0;
+    bolt.nextRule[5] = kJumpToFrame;
+    bolt.jumpTarget[5] = 200;
     Projectile arrow = Projectile{};
     arrow.tempo = 1;
     arrow.imageGroup = 10;

@@ -60,6 +60,8 @@ struct PeerOptions {
     uint32_t gateMs = 8000;
     // Area effects (peer_effects.cpp): effect `areaEffect` around (areaX, areaY) once the character enters.
     int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
+    // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
+    int boltX = -1, boltY = -1;
 };
 
 struct PeerLogEntry {
