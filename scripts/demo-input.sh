@@ -154,8 +154,9 @@ click $character_log_in
 entered=$now
 wait_ms "$pause"
 if [ "${DEMO_WAY_IN_ONLY:-0}" = 1 ]; then
-  echo "# The first frames of the game: this character starts inside the house, whose upper storey and"
-  echo "# roof are cut away over the player; stone floor, the stairs, the open door, windows, dusk outside:"
+  echo "# The first frames of the game: the character went home when it left and starts inside the"
+  echo "# house, whose upper storey and roof are cut away over the player; stone floor, the stairs, the"
+  echo "# open door, windows, dusk outside:"
   screenshot
   wait_ms "$game"
   echo "# The map up to date, still inside the house:"
@@ -165,7 +166,7 @@ if [ "${DEMO_WAY_IN_ONLY:-0}" = 1 ]; then
   exit 0
 fi
 echo "# The first frames of the game at dusk: the village around the crossing (grass, the dirt roads, the"
-echo "# market's flagstones), the braziers at its corners, the gate on the north road, the well:"
+echo "# market's flagstones), the braziers at its corners, the gate on the east road, the well:"
 screenshot
 wait_ms "$game"
 echo "# The player says \"hello village\" in the chat entry and presses Enter."

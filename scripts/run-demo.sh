@@ -69,12 +69,12 @@ peer_log=$demo/testserver.log
 # sends. It reads its accounts when it starts, so datakit writes that file first (the content
 # follows once the peer's port is known: its launch token names it). Its village turns from dusk to
 # night over two minutes with rain and lightning, answers doors (the house's stands open), swings
-# the gate on the north road, sprays the well beside the crossing, shoots bolts past it, and starts a second character
-# inside the house.
+# the gate on the east road, sprays the well beside the crossing and shoots bolts past it; a
+# character goes home to the house when it leaves, so its next login starts inside.
 "$game_dir/datakit" --peer-accounts "$accounts"
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
-  --sky 120000 --door-open 273 280 --gate 258 246 --area-effect 264 263 3 12 --bolts 255 263 --later-start 273 283 \
+  --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 \
   >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done

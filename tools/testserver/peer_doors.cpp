@@ -1,6 +1,6 @@
 // Doors: the client asks for the state of each door it draws (channel 59) and the peer answers at
 // once (channel 91): closed, or open for the doors the script lists. The gate swings open and shut
-// (two leaves, at x and x + 1) on its own clock, fading on the client.
+// (two leaves, at y and y + 1) on its own clock, fading on the client.
 #include <algorithm>
 
 #include "peer_internal.h"
@@ -33,7 +33,7 @@ bool HandleDoorPacket(TestPeer* peer, Session* session, uint8_t channel, const B
     if (!peer->options.doors) return true;
     const PeerOptions& o = peer->options;
     bool open = std::find(o.openDoors.begin(), o.openDoors.end(), std::make_pair(x, y)) != o.openDoors.end();
-    if ((x == o.gateX || x == o.gateX + 1) && y == o.gateY) open = session->scene.gateOpen;
+    if (x == o.gateX && (y == o.gateY || y == o.gateY + 1)) open = session->scene.gateOpen;
     SendToSession(peer, session, kDoorStateChannel, DoorState(map, level, x, y, true, open));
     *note += open ? ", answered open" : ", answered closed";
     return true;
@@ -48,7 +48,7 @@ void ServiceDoors(TestPeer* peer, Session* session, uint32_t now) {
     scene.gateOpen = !scene.gateOpen;
     // Both leaves, fading on the client.
     for (int leaf = 0; leaf < 2; ++leaf)
-        SendToSession(peer, session, kDoorStateChannel, DoorState(session->map, 0, o.gateX + leaf, o.gateY, false, scene.gateOpen));
+        SendToSession(peer, session, kDoorStateChannel, DoorState(session->map, 0, o.gateX, o.gateY + leaf, false, scene.gateOpen));
     AppendLog(peer, session, 0, {}, scene.gateOpen ? "the gate opens" : "the gate shuts");
 }
 

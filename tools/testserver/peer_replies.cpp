@@ -148,6 +148,12 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
     session->character = character->name;
+    // A character with a home goes there when it leaves: its next login starts at home.
+    if (peer->options.homeX >= 0 && (character->x != peer->options.homeX || character->y != peer->options.homeY)) {
+        character->x = peer->options.homeX;
+        character->y = peer->options.homeY;
+        SaveAccounts(peer);
+    }
     Account* owner = nullptr;
     FindCharacter(peer, name, &owner);
     OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
@@ -182,10 +188,6 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
     character.scrambledPassword.assign(payload.begin() + 12, payload.begin() + 24);
     character.x = peer->options.newCharacterX;
     character.y = peer->options.newCharacterY;
-    if (peer->options.laterCharacterX >= 0 && !account->characters.empty()) {
-        character.x = peer->options.laterCharacterX;
-        character.y = peer->options.laterCharacterY;
-    }
     character.map = peer->options.newCharacterMap;
     account->characters.push_back(character);
     const bool saved = SaveAccounts(peer);

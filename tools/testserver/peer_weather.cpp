@@ -4,9 +4,9 @@
 //   sky <ms>                     dusk to night over <ms>
 //   doors                        answer door requests (peer_doors.cpp)
 //   door-open <x> <y>            a door that stands open
-//   gate <x> <y> [<ms>]          a gate swung open and shut every <ms> (default 8000)
+//   gate <x> <y> [<ms>]          a gate of two leaves (y, y + 1) swung every <ms> (default 8000)
 //   area-effect <x> <y> <effect> <radius>   an effect around the tile once the character enters
-//   later-start <x> <y>          characters created after an account's first start there
+//   home <x> <y>                 characters log in there after their first visit
 //   bolts <x> <y>                bolts shot east from the tile every few seconds (peer_effects.cpp)
 #include <algorithm>
 #include <sstream>
@@ -118,11 +118,11 @@ int ApplySceneScriptLine(PeerOptions* options, const std::string& line, std::str
         if (!(words >> x >> y) || !tile(x) || !tile(y)) return bad();
         options->boltX = x;
         options->boltY = y;
-    } else if (word == "later-start") {
+    } else if (word == "home") {
         int x = 0, y = 0;
         if (!(words >> x >> y) || !tile(x) || !tile(y)) return bad();
-        options->laterCharacterX = x;
-        options->laterCharacterY = y;
+        options->homeX = x;
+        options->homeY = y;
     } else {
         return 0;
     }

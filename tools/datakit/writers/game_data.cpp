@@ -279,7 +279,7 @@ void AddWorldTables(GameData* data) {
     brazier.height = 96;
     brazier.animation = 3;  // four rows of flames
     brazier.flags = wall_flag::kTransparent;
-    brazier.lightRadius[0] = 4;
+    brazier.lightRadius[0] = 5;
     brazier.lightRed[0] = 255;
     brazier.lightGreen[0] = 160;
     brazier.lightBlue[0] = 60;

@@ -110,13 +110,13 @@ bool Build(MapStore& store, bool market, std::string* error) {
         }
     check(store.SetWall(x0 + 5, y0 - 1, 0, kWallLamp, 0));
     // A blue-white map light over the well beside the crossing (kind 0, radius 3), and the well.
-    check(store.SetFloor(kStartX + 6, kStartY + 5, 0, kWater));
-    check(store.SetProperty(kStartX + 6, kStartY + 5, 0, Script("XPMQZAA3")));
-    // The village gate across the north road: two door leaves the server swings.
-    check(store.SetWall(kStartX, kGateY, 0, kDoor, 0));
-    check(store.SetWall(kStartX + 1, kGateY, 0, kDoor, 0));
-    for (int x = kStartX - 6; x < kStartX; ++x) check(store.SetWall(x, kGateY, 0, kStoneWall, 2));
-    for (int x = kStartX + 2; x < kStartX + 8; ++x) check(store.SetWall(x, kGateY, 0, kStoneWall, 2));
+    check(store.SetFloor(kWellX, kWellY, 0, kWater));
+    check(store.SetProperty(kWellX, kWellY, 0, Script("XPMQZAA3")));
+    // The village gate across the east road: two door leaves the server swings, a fence either side.
+    check(store.SetWall(kGateX, kStartY, 0, kDoor, 0));
+    check(store.SetWall(kGateX, kStartY + 1, 0, kDoor, 0));
+    for (int y = kStartY - 5; y < kStartY; ++y) check(store.SetWall(kGateX, y, 0, kStoneWall, 2));
+    for (int y = kStartY + 2; y < kStartY + 7; ++y) check(store.SetWall(kGateX, y, 0, kStoneWall, 2));
     // A pond and a lava pit.
     for (int x = 230; x < 236; ++x) {
         for (int y = 280; y < 286; ++y) {

@@ -48,8 +48,9 @@ struct PeerOptions {
     std::vector<std::string> builders;
     // Where new characters start: the demo village.
     int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
-    // Characters created after the first start here instead (x < 0: at the start above).
-    int laterCharacterX = -1, laterCharacterY = -1;
+    // Where characters go when they leave the game, so that their next login starts there (x < 0:
+    // they stay where they logged in).
+    int homeX = -1, homeY = -1;
     // The sky (peer_weather.cpp): >= 0: dusk at the character's entry turning to night over this
     // many ms, rain with lightning at night, the ambience, one shake.
     int64_t skyCycleMs = -1;
