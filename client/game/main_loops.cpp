@@ -6,6 +6,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
+#include "game/entity_steps.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -193,12 +194,15 @@ void GameLoop() {
     FrameTiming& timing = Frames();
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
+    // The own character appears at that place on the first frame and carries the position on.
+    game::BeginEntities();
     game::StartWorldScene();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        const bool enteringFrame = firstFrame;
         if (firstFrame) game::EnterLoginMap();
         firstFrame = false;
 
@@ -212,10 +216,11 @@ void GameLoop() {
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
-        // Sections 2 and 3 (movement keys, the entities' frame pass) are marked so every profiled
-        // frame has its eight measurements.
+        // Section 2: the movement keys (marked so every profiled frame has its eight measurements).
         ProfileMark(2);
+        // Section 3: the entities' frame pass; the player's position follows the own character.
         ProfileMark(3);
+        game::RunEntities(timing.factor, enteringFrame);
         // Section 4: the world drawing, which starts with the view's zoom: F12 held shrinks the view,
         // with Shift grows it. An active plug-in draws this frame in its place.
         ProfileMark(4);
@@ -254,6 +259,8 @@ void GameLoop() {
             lastReports = reportNow;
         }
 
+        // The own character's freeze runs down after the weather's end-of-frame step.
+        game::RunEntityTimers(timing.factor);
         PumpMessages();
         AdvancePulse(&timing);
 

@@ -2,6 +2,7 @@
 
 #include "core/client_state.h"
 #include "core/debug_switches.h"
+#include "game/entity_steps.h"
 #include "game/player_position.h"
 #include "game/status_lines.h"
 #include "protocol/connection_state.h"
@@ -9,6 +10,10 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "windows/chat/chat_page.h"
+#include "world/entities/entity_list.h"
+#include "world/entities/entity_state.h"
+#include "world/entities/view.h"
+#include "world/render/entity_views.h"
 #include "world/render/scene_client.h"
 #include "world/world_client.h"
 
@@ -17,9 +22,16 @@ namespace game {
 void InstallWorld() {
     world::InstallWorld([](const std::string& text) { ui::ShowStatusLine(text); });
     world::TheWorld().HookSlots().reportPosition = [] { client::SendPositionReport(client::ThePlayerPosition()); };
+    // The entities take over the position report: it follows the own character from then on.
+    InstallEntities();
     // The scene's word to the player (a broken light in the map) goes to the chat in white.
     world::render::InstallScene([](const std::string& text) { chat::AddChatLine(text, kSceneChatColour); });
-    world::TheWorld().HookSlots().leftMap = [](int) { world::render::TheScene().LeftMap(); };
+    // Leaving a map also drops its doors, area effects and projectiles, after what the entities do.
+    auto entitiesLeftMap = world::TheWorld().HookSlots().leftMap;
+    world::TheWorld().HookSlots().leftMap = [entitiesLeftMap](int map) {
+        if (entitiesLeftMap) entitiesLeftMap(map);
+        world::render::TheScene().LeftMap();
+    };
 }
 
 namespace {
@@ -71,18 +83,31 @@ void WorldSceneWeather() { world::render::TheScene().StepWeather(SceneFrame()); 
 void DrawWorldScene() {
     world::render::WorldScene& scene = world::render::TheScene();
     world::render::FrameInput in = SceneFrame();
+    // The view stands where the entities' frame pass put it (on the followed entity, scrolled by its
+    // step); the roof over the player is cut away.
+    const world::ViewState& view = world::TheView();
     const client::PlayerPosition& player = client::ThePlayerPosition();
-    // The view follows the player; the roof over them is cut away.
-    scene.SetOrigin(in.store, player.x, player.y, player.level);
+    scene.SetOrigin(in.store, view.x, view.y, view.z);
+    scene.SetScroll(view.scrollX, view.scrollY, view.scrollZ);
     scene.View().roofCutOff = in.store != nullptr ? in.store->RoofCutOff(in.map, player.x, player.y, player.level) : world::kNoCutOff;
     scene.View().hiddenFloor = client::Debug().viewMode ? 1 : 0;
     scene.Settings().sectorGrid = client::Debug().gridOverlay;
     scene.Settings().musicOn = client::Debug().musicEnabled;
+    scene.Settings().editorOpen = world::TheEntityState().editorOpen;
+    static std::vector<world::render::EntityView> views;
+    world::render::CollectViews(world::TheEntities(), &views);
+    for (world::render::EntityView& v : views) in.entities.push_back(&v);
     scene.BuildDrawLists(in);
     scene.DrawWorld(in);
 }
 
-void WorldSceneLights() { world::render::TheScene().Lights(SceneFrame()); }
+void WorldSceneLights() {
+    world::render::FrameInput in = SceneFrame();
+    const world::EntityState& state = world::TheEntityState();
+    in.ownDead = state.ownDeath;
+    in.ownFrozen = state.freezeTime > 0;
+    world::render::TheScene().Lights(in);
+}
 
 void EnterLoginMap() {
     const protocol::ConnectionState& connection = protocol::Connection();

@@ -65,6 +65,7 @@ bool Projectiles::OnMessage(const uint8_t* payload, size_t length) {
         Projectile p;
         p.type = type;
         p.view.kind = render::kProjectile;
+        p.view.id = static_cast<int>(++serial_);
         p.view.x = p.lastX = static_cast<int>(x);
         p.view.y = p.lastY = static_cast<int>(y);
         p.view.level = level;

@@ -52,6 +52,7 @@ private:
     bool havePrevious_ = false;
     uint8_t previous_[8] = {};
     size_t previousLength_ = 0;
+    uint32_t serial_ = 0;
 };
 
 }  // namespace world::lighting

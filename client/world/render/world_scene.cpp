@@ -348,13 +348,16 @@ void WorldScene::DrawPictureEntity(EntityView& e, int x, int y, int w, int h, in
                                    int mode, int value) {
     // Motion blur: the picture of the last frame once more, half way, half transparent.
     if (settings_.motionBlur && (e.kind == kProjectile || e.kind == kScriptedAnimation)) {
-        auto it = std::find_if(blur_.begin(), blur_.end(), [&](const auto& p) { return p.first == &e; });
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(e.kind)) << 32 | static_cast<uint32_t>(e.id);
+        auto it = std::find_if(blur_.begin(), blur_.end(), [&](const auto& p) { return p.first == key; });
         if (it != blur_.end()) {
             const Blur& b = it->second;
             Blit((b.x + x) >> 1, (b.y + y) >> 1, b.w, b.h, b.sx, b.sy, b.group, b.number, drivers::kBlitTranslucent, 127);
             blur_.erase(it);
         }
-        if (mode == drivers::kBlitKeyed) blur_.push_back({&e, {true, x, y, w, h, sx, sy, group, number}});
+        // Only the last frame is kept: what was not drawn again goes.
+        if (blur_.size() > 256) blur_.clear();
+        if (mode == drivers::kBlitKeyed) blur_.push_back({key, {true, x, y, w, h, sx, sy, group, number}});
     }
     Blit(x, y, w, h, sx, sy, group, number, mode, value);
 }

@@ -181,7 +181,8 @@ private:
         bool held = false;
         int x, y, w, h, sx, sy, group, number;
     };
-    std::vector<std::pair<const EntityView*, Blur>> blur_;
+    // Pictures remembered for motion blur, by kind and id (entity views are rebuilt every frame).
+    std::vector<std::pair<uint64_t, Blur>> blur_;
 };
 
 }  // namespace world::render
