@@ -212,6 +212,22 @@ Canvas DrawFigure(int direction, double stride, double breath, Colour tunic) {
     return c;
 }
 
+// The world draws a figure's layers with their origin 96 pixels left of and 152 above the point
+// of its tile, whose centre then lies at (128, 168) of the canvas: the figure stands there.
+constexpr int kFigureCanvasWidth = 256, kFigureCanvasHeight = 192;
+constexpr int kFigureFeetX = 128, kFigureFeetY = 170;
+Canvas OnFigureCanvas(const Canvas& figure) {
+    Canvas c(kFigureCanvasWidth, kFigureCanvasHeight);
+    const int left = kFigureFeetX - figure.width / 2, top = kFigureFeetY - figure.height;
+    for (int y = 0; y < figure.height; ++y)
+        for (int x = 0; x < figure.width; ++x) {
+            const size_t from = (size_t(y) * size_t(figure.width) + size_t(x)) * 4;
+            const size_t to = (size_t(top + y) * size_t(c.width) + size_t(left + x)) * 4;
+            std::copy_n(figure.image.rgba.begin() + long(from), 4, c.image.rgba.begin() + long(to));
+        }
+    return c;
+}
+
 using SpriteDrawing = Canvas (*)(int direction, int frame, bool attacking);
 
 struct Animation {
@@ -222,7 +238,7 @@ struct Animation {
 
 bool AddSprite(std::vector<art::ArchiveRecord>* records, const std::string& name, const std::vector<Canvas>& frames,
                bool loops, std::string* error) {
-    art::Sprite sprite{kSpriteWidth, kSpriteHeight, {}};
+    art::Sprite sprite{static_cast<uint32_t>(frames.front().width), static_cast<uint32_t>(frames.front().height), {}};
     for (const Canvas& frame : frames) sprite.frames.push_back(frame.Pixels());
     return art::MakeSpriteRecords(name, sprite, art::DefaultFrameReference(frames.size(), 1, loops), records, error);
 }
@@ -284,7 +300,7 @@ bool WriteFigure(const std::string& installation, int number, Colour tunic, std:
                 if (name == "walk") stride = std::sin(f * 2 * kPi / animation.frames);
                 if (name == "stand2walk") stride = 0.4 * (f + 1);
                 if (name == "walk2stand") stride = 0.4 * (animation.frames - f - 1);
-                frames.push_back(DrawFigure(direction, stride, breath, tunic));
+                frames.push_back(OnFigureCanvas(DrawFigure(direction, stride, breath, tunic)));
             }
             frameCount += frames.size();
             if (!AddSprite(&records, name + "DIR" + std::to_string(direction), frames, animation.loops, error)) return false;

@@ -1,7 +1,7 @@
 // The world's pictures: floors with their variant columns and animation steps, the void floor and
 // the sector-grid marks, walls as blocks standing on their tile (stone, a door with its opening
-// rows, windows, glass, stairs, braziers with flickering flames, a wall lamp), the roof, particle
-// textures, the bolt projectile and the village gate.
+// rows, windows, glass, stairs, braziers with flickering flames, a wall lamp), the roof, the
+// creature sheets, particle textures, the bolt projectile and the village gate.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -240,6 +240,59 @@ Canvas Gate() {
     return c;
 }
 
+// ---- Creature sheets ---------------------------------------------------------------------------
+
+// Bodies 1-6 (rat, wolf, skeleton, goblin, shopkeeper, fire imp): one row of ten 64 x 64 frames
+// (walking, attacking, dying), feet at the bottom centre, where the world puts the tile's centre.
+constexpr int kCreatureGroup = 4, kBodyCell = 64, kBodyFrames = 10;
+
+void Creature(Canvas& c, int body, int frame) {
+    const int ox = frame * kBodyCell;
+    const double bob = 2 * std::sin(frame * 1.6);
+    const bool dying = frame >= 7;
+    const double sink = dying ? (frame - 6) * 6 : 0;
+    const double feet = 62, cx = ox + 32;
+    switch (body) {
+        case 1:  // rat
+            c.Ball(cx, feet - 7 + sink * 0.2, 13, 7, {150, 130, 120}, {70, 60, 55});
+            c.Ball(cx + 11, feet - 10, 5, 4, {170, 150, 140}, {90, 80, 70});
+            c.Line(cx - 12, feet - 6, cx - 24, feet - 2 - bob, 1.5, {200, 150, 150});
+            break;
+        case 2:  // wolf
+            c.Ball(cx, feet - 16 + sink * 0.5, 18, 9, {150, 150, 160}, {60, 60, 70});
+            c.Ball(cx + 16, feet - 24 + bob, 7, 6, {170, 170, 180}, {80, 80, 90});
+            for (int leg : {-10, -4, 6, 12}) c.Line(cx + leg, feet - 10, cx + leg + bob, feet, 2.5, {80, 80, 90});
+            break;
+        case 3:  // skeleton
+            c.Ball(cx, feet - 44 + sink, 6, 7, {240, 240, 225}, {150, 150, 140});
+            c.Line(cx, feet - 37 + sink, cx, feet - 18 + sink, 3, {230, 230, 215});
+            for (int side : {-1, 1}) {
+                c.Line(cx, feet - 33 + sink, cx + side * 9, feet - 22 + bob * side, 2, {230, 230, 215});
+                c.Line(cx, feet - 18 + sink, cx + side * 6, feet, 2, {230, 230, 215});
+            }
+            break;
+        case 4:  // goblin
+            c.Ball(cx, feet - 18 + sink * 0.5, 9, 12, {90, 140, 60}, {40, 70, 30});
+            c.Ball(cx, feet - 36 + sink, 7, 7, {110, 170, 70}, {50, 90, 30});
+            for (int side : {-1, 1}) c.Line(cx + side * 6, feet - 38 + sink, cx + side * 13, feet - 44 + sink, 2, {110, 170, 70});
+            break;
+        case 5:  // shopkeeper
+            c.Rect(ox + 22, int(feet - 40), 20, 40, {120, 60, 110}, {60, 30, 55});
+            c.Ball(cx, feet - 46, 8, 8, {236, 190, 150}, {150, 110, 80});
+            break;
+        default:  // fire imp, hovering
+            c.Ball(cx, feet - 34 + bob + sink, 10, 12, {255, 190, 70}, {200, 50, 10});
+            c.Ball(cx, feet - 48 + bob + sink, 6, 6, {255, 220, 120}, {220, 80, 20});
+            break;
+    }
+}
+
+Canvas CreatureSheet(int body) {
+    Canvas c(kBodyCell * kBodyFrames, kBodyCell);
+    for (int f = 0; f < kBodyFrames; ++f) Creature(c, body, f);
+    return c;
+}
+
 bool WriteWorldArt(const datakit::DemoPaths& paths, std::string* error) {
     const std::string& root = paths.installation;
     for (const FloorArt& floor : kFloors)
@@ -257,6 +310,9 @@ bool WriteWorldArt(const datakit::DemoPaths& paths, std::string* error) {
                              {7, "wall lamp", &WallLamp}};
     for (const WallArt& wall : walls)
         if (!SavePicture(root, kWallGroup, wall.number, wall.draw(), wall.what, error)) return false;
+    const char* bodies[] = {"rat", "wolf", "skeleton", "goblin", "shopkeeper", "fire imp"};
+    for (int body = 1; body <= 6; ++body)
+        if (!SavePicture(root, kCreatureGroup, body, CreatureSheet(body), bodies[body - 1], error)) return false;
     const char* textures[] = {"particle dot", "particle spark", "rain streak", "smoke puff"};
     for (int k = 0; k < 4; ++k)
         if (!SavePicture(root, kMenuGroup, kParticleFirst + k, ParticleTexture(k), textures[k], error)) return false;
