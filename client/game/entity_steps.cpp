@@ -115,8 +115,16 @@ void BeginEntities() {
     // Entities the server sent between the login and this first frame stay.
     const protocol::ConnectionState& connection = protocol::Connection();
     world::EntityState& state = world::TheEntityState();
+    const int placedX = state.loginX, placedY = state.loginY;
     state.loginX = connection.startX;
     state.loginY = connection.startY;
+    // The server may name the own slot between the login's answer and this first frame: the own
+    // character made then stood at the place known before this login; it starts at the login's.
+    if (world::Entity* own = world::TheEntities().Own();
+        own != nullptr && own->x == placedX && own->y == placedY && own->targetX == placedX && own->targetY == placedY) {
+        own->x = own->targetX = state.loginX;
+        own->y = own->targetY = state.loginY;
+    }
     state.noGore = client::g_client.player.noGore != 0;
 }
 
