@@ -46,6 +46,7 @@ inline constexpr Channel kUploadAttributes{95, Direction::kToServer};
 inline constexpr Channel kGroundReport{107, Direction::kToServer};
 inline constexpr Channel kUploadHeader{188, Direction::kToServer};
 inline constexpr Channel kDialogReply{110, Direction::kToServer};      // a server-described window's answer
+inline constexpr Channel kDoorRequest{59, Direction::kToServer};       // asks for a door's state
 
 // Server to client.
 inline constexpr Channel kStatusLine{42, Direction::kFromServer};
@@ -69,6 +70,16 @@ inline constexpr Channel kServerFull{244, Direction::kFromServer};
 inline constexpr Channel kBuilderFlag{81, Direction::kFromServer};
 inline constexpr Channel kSectorTraffic{86, Direction::kFromServer};  // revision lists, sectors, requests
 inline constexpr Channel kSectorTrafficAlternate{90, Direction::kFromServer};
+// The sky and the map's moving parts.
+inline constexpr Channel kTimeOfDay{9, Direction::kFromServer};
+inline constexpr Channel kProjectiles{18, Direction::kFromServer};
+inline constexpr Channel kScreenWave{34, Direction::kFromServer};
+inline constexpr Channel kWeather{80, Direction::kFromServer};
+inline constexpr Channel kAmbience{85, Direction::kFromServer};
+inline constexpr Channel kDoorState{91, Direction::kFromServer};
+inline constexpr Channel kProjectilesAlternate{93, Direction::kFromServer};  // up, 93 is the upload payload
+inline constexpr Channel kScreenShake{171, Direction::kFromServer};
+inline constexpr Channel kAreaEffects{194, Direction::kFromServer};
 
 // The world's entities: players, monsters, ground items, decorations and their actions.
 inline constexpr Channel kNameRequest{7, Direction::kToServer};
@@ -116,6 +127,8 @@ inline constexpr Channel kAll[] = {
     kDialogReply,    kServerNotice, kDialogUpdate,      kDialogBuild,
     kChatLine,       kStatusLine,   kPlayersOnline,     kTemplatedMessage, kSpeech,      kEmote,
     kTemplatedMessageScrambled,     kHitReport,
+    kDoorRequest,    kTimeOfDay,    kProjectiles,       kScreenWave,     kWeather,       kAmbience,
+    kDoorState,      kProjectilesAlternate,             kScreenShake,    kAreaEffects,
     // The world's entities.
     kNameRequest, kAppearanceRequest, kMonsterAppearanceRequest, kPlayerUpdate, kPlayerList, kMonsterUpdates,
     kMonsterUpdatesAlternate, kMonsterDeath, kMonsterDeathAlternate, kGroundItems, kCharacterDeath,

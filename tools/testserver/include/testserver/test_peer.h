@@ -48,6 +48,21 @@ struct PeerOptions {
     std::vector<std::string> builders;
     // Where new characters start: the demo village.
     int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
+    // Where characters go when they leave the game, so that their next login starts there (x < 0:
+    // they stay where they logged in).
+    int homeX = -1, homeY = -1;
+    // The sky (peer_weather.cpp): >= 0: dusk at the character's entry turning to night over this
+    // many ms, rain with lightning at night, the ambience, one shake.
+    int64_t skyCycleMs = -1;
+    // Doors (peer_doors.cpp): requests answered, the open doors listed, the gate swung every gateMs.
+    bool doors = false;
+    std::vector<std::pair<int, int>> openDoors;
+    int gateX = -1, gateY = -1;
+    uint32_t gateMs = 8000;
+    // Area effects (peer_effects.cpp): effect `areaEffect` around (areaX, areaY) once the character enters.
+    int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
+    // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
+    int boltX = -1, boltY = -1;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
