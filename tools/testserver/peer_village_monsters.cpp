@@ -1,7 +1,8 @@
-// Monsters of each demo kind wandering in the pen east of the square: a step now and then to a free
-// tile of the pen (never onto its fence), the full state of all of them every two seconds so the
-// client never lets one expire, a named creature whose looks the client asks for, and one monster
-// killed and back again every so often.
+// Monsters of each demo kind wandering in the fenced pen east of the square: a step now and then to
+// a free tile of the pen (never onto its fence), the full state of all of them every two seconds so
+// the client never lets one expire. A named creature whose looks the client asks for and one monster
+// killed and back again every so often keep to the square's north-east corner, in sight of a player
+// who just entered.
 #include "peer_village.h"
 
 namespace testserver {
@@ -9,8 +10,13 @@ namespace {
 
 namespace vc = village_channel;
 
-// The pen's fence stands on these lines; monsters keep to the tiles inside.
-constexpr int kPenFirstX = 270, kPenLastX = 280, kPenFirstY = 242, kPenLastY = 250;
+// Where monsters may stand: the tiles strictly inside these bounds. The pen's fence stands on its
+// bounds; the square's corner has none.
+struct Area {
+    int firstX, lastX, firstY, lastY;
+};
+constexpr Area kPen = {270, 280, 242, 250};
+constexpr Area kCorner = {258, 263, 251, 255};
 constexpr uint32_t kStepMs = 1100;
 constexpr uint32_t kRefreshMs = 2000;
 constexpr uint32_t kRespawnAfterMs = 3000;
@@ -24,7 +30,9 @@ constexpr int kNamedType = 7, kNamedBody = 3, kNamedNumber = 7;
 constexpr int kRespawnType = 2, kRespawnBody = 2, kRespawnNumber = 9;
 const char kNamedName[] = "Warden Osk";
 
-bool InsidePen(int x, int y) { return x > kPenFirstX && x < kPenLastX && y > kPenFirstY && y < kPenLastY; }
+const Area& AreaOf(const VillageMonster& m) { return m.named || m.respawns ? kCorner : kPen; }
+
+bool Inside(const Area& a, int x, int y) { return x > a.firstX && x < a.lastX && y > a.firstY && y < a.lastY; }
 
 bool Taken(const VillageSession& v, const VillageMonster& self, int x, int y) {
     for (const VillageMonster& m : v.monsters)
@@ -61,9 +69,10 @@ int FacingOf(int dx, int dy) {
 }
 
 void Place(VillageSession& v, VillageMonster& m) {
+    const Area& a = AreaOf(m);
     for (int tries = 0; tries < 100; ++tries) {
-        m.x = kPenFirstX + 1 + static_cast<int>(v.Random(kPenLastX - kPenFirstX - 1));
-        m.y = kPenFirstY + 1 + static_cast<int>(v.Random(kPenLastY - kPenFirstY - 1));
+        m.x = a.firstX + 1 + static_cast<int>(v.Random(static_cast<uint32_t>(a.lastX - a.firstX - 1)));
+        m.y = a.firstY + 1 + static_cast<int>(v.Random(static_cast<uint32_t>(a.lastY - a.firstY - 1)));
         if (!Taken(v, m, m.x, m.y)) return;
     }
 }
@@ -108,7 +117,7 @@ void StartVillageMonsters(TestPeer* peer, Session* session, VillageSession& v) {
     }
     SendToSession(peer, session, vc::kMonsters, all);
     v.nextRefreshMs = now + kRefreshMs;
-    AppendLog(peer, session, 0, {}, "village: " + std::to_string(v.monsters.size()) + " monsters in the pen");
+    AppendLog(peer, session, 0, {}, "village: " + std::to_string(v.monsters.size()) + " monsters in the pen and the square's corner");
 }
 
 void ServiceVillageMonsters(TestPeer* peer, Session* session, VillageSession& v, uint32_t now) {
@@ -119,7 +128,7 @@ void ServiceVillageMonsters(TestPeer* peer, Session* session, VillageSession& v,
         if (!m.alive || static_cast<int32_t>(now - m.nextStepMs) < 0) continue;
         m.nextStepMs = now + kStepMs + v.Random(400);
         const int dx = static_cast<int>(v.Random(3)) - 1, dy = static_cast<int>(v.Random(3)) - 1;
-        if ((dx == 0 && dy == 0) || !InsidePen(m.x + dx, m.y + dy) || Taken(v, m, m.x + dx, m.y + dy)) continue;
+        if ((dx == 0 && dy == 0) || !Inside(AreaOf(m), m.x + dx, m.y + dy) || Taken(v, m, m.x + dx, m.y + dy)) continue;
         m.x += dx;
         m.y += dy;
         m.facing = FacingOf(dx, dy);
