@@ -67,10 +67,18 @@ peer_log=$demo/testserver.log
 
 # The game-server test peer on a free loopback port, with the demo account, logging what the client
 # sends. It reads its accounts when it starts, so datakit writes that file first (the content
-# follows once the peer's port is known: its launch token names it).
+# follows once the peer's port is known: its launch token names it). Its village turns from dusk to
+# night over two minutes with rain and lightning, answers doors (the house's stands open), swings
+# the gate on the east road, sprays the well beside the crossing and shoots bolts past it; a
+# character goes home to the house when it leaves, so its next login starts inside.
 "$game_dir/datakit" --peer-accounts "$accounts"
+# The living village: the own slot, two players walking round the square, monsters in their pen,
+# a named warden, a monster killed and back every 20 s, ground items, a gate and decorations.
+village_args=(--village)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
-  --log "$peer_log" --world "$demo/peer-world" >"$demo/testserver.out" 2>&1 &
+  --log "$peer_log" --world "$demo/peer-world" \
+  --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
+  >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -122,9 +130,9 @@ set_profile_key() {
 # copy beside each.
 mkdir -p "$game_dir/SShots"
 set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
-# Nothing draws the world over the whole game view yet, so the demo asks the game loop to clear the
-# view every frame (a player's setting); without it old status lines and closed windows stay behind.
-set_profile_key "$game_dir/quorin.ini" Display ClearView 1
+# The world covers the whole view every frame: the game loop need not clear it (a run before the
+# world was drawn set this to 1).
+set_profile_key "$game_dir/quorin.ini" Display ClearView 0
 # The comm driver of this run (every run says which, so a DirectPlay run leaves no trace in the next).
 set_profile_key "$game_dir/quorin.ini" Drivers Sockets "$sockets_driver"
 echo "run-demo: comm driver $sockets_driver"
@@ -273,3 +281,10 @@ if grep -q "^session 2 " "$peer_log" 2>/dev/null; then
     "$(grep -c "^session 2 .*position report" "$peer_log" || true) position reports"
 fi
 grep -E "^sector_x_1[56]=" "$game_dir/mapdata.csm" | sed 's/^/  /' || true
+# The village as the peer played it into the client: its summaries, the names and looks the client
+# asked for, the monster killed and back.
+echo "run-demo: the living village (the test peer's summaries):"
+grep -E "village: " "$peer_log" | grep -E "bots \(|killed|back at|name of" | sed 's/^/  /' || echo "  (none)"
+echo "  name requests (channel 7): $(grep -c "channel 7 " "$peer_log" || true)," \
+  "appearance requests (channel 51): $(grep -c "channel 51 " "$peer_log" || true)," \
+  "named monster's appearance (channel 55): $(grep -c "channel 55 " "$peer_log" || true)"

@@ -6,6 +6,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
+#include "game/entity_steps.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -193,16 +194,21 @@ void GameLoop() {
     FrameTiming& timing = Frames();
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
+    // The own character appears at that place on the first frame and carries the position on.
+    game::BeginEntities();
+    game::StartWorldScene();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        const bool enteringFrame = firstFrame;
         if (firstFrame) game::EnterLoginMap();
         firstFrame = false;
 
-        // Section 0: particles, weather and the interface's per-frame state join here with the world.
+        // Section 0: particles, weather and the interface's per-frame state.
         ProfileMark(0, frameStart);
+        game::WorldSceneWeather();
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
@@ -210,13 +216,21 @@ void GameLoop() {
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
-        // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
-        // profiled frame has its eight measurements; they take almost no time until the world is drawn.
-        for (int section = 2; section <= 4; ++section) ProfileMark(section);
-        // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
-        // An active plug-in draws this frame in its place.
-        if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+        // Section 2: the movement keys (marked so every profiled frame has its eight measurements).
+        ProfileMark(2);
+        // Section 3: the entities' frame pass; the player's position follows the own character.
+        ProfileMark(3);
+        game::RunEntities(timing.factor, enteringFrame);
+        // Section 4: the world drawing, which starts with the view's zoom: F12 held shrinks the view,
+        // with Shift grows it. An active plug-in draws this frame in its place.
+        ProfileMark(4);
+        if (!PluginFrame()) {
+            timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+            game::DrawWorldScene();
+        }
+        // Section 5: particles, lights and the light blending, then the screen wave.
         ProfileMark(5);
+        game::WorldSceneLights();
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
         ProfileMark(6);
@@ -245,6 +259,8 @@ void GameLoop() {
             lastReports = reportNow;
         }
 
+        // The own character's freeze runs down after the weather's end-of-frame step.
+        game::RunEntityTimers(timing.factor);
         PumpMessages();
         AdvancePulse(&timing);
 

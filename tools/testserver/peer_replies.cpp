@@ -148,10 +148,17 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     place[4] = static_cast<uint8_t>(character->map);
     CharacterReply(peer, session, '^', place);
     session->character = character->name;
+    // A character with a home goes there when it leaves: its next login starts at home.
+    if (peer->options.homeX >= 0 && (character->x != peer->options.homeX || character->y != peer->options.homeY)) {
+        character->x = peer->options.homeX;
+        character->y = peer->options.homeY;
+        SaveAccounts(peer);
+    }
     Account* owner = nullptr;
     FindCharacter(peer, name, &owner);
     OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
     NoteCharacterEntered(peer, session);
+    NoteSceneEntered(peer, session);
     WelcomeCharacter(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
@@ -281,6 +288,8 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
         std::string areaNote;
         if (HandleDialogPacket(peer, session, channel, payload, &areaNote))
             note = note.empty() ? areaNote : note + "; " + areaNote;
+        std::string doorNote;
+        if (HandleDoorPacket(peer, session, channel, payload, &doorNote)) note = doorNote;
     }
     AppendLog(peer, session, channel, payload, note);
     for (const ScriptedReply& reply : peer->replies) {

@@ -11,6 +11,12 @@ inline constexpr int kLegacyMap = 4;
 inline constexpr int kVillageFirst = 192;
 inline constexpr int kVillageSide = 128;
 inline constexpr int kStartX = 258, kStartY = 258;
+// The gate across the east road (two leaves, y = kStartY and kStartY + 1), the house's door and a
+// tile inside the house.
+inline constexpr int kGateX = 266;
+inline constexpr int kHouseDoorX = 273, kHouseDoorY = 280;
+inline constexpr int kInsideHouseX = 273, kInsideHouseY = 283;
+inline constexpr int kWellX = kStartX + 5, kWellY = kStartY - 2;
 // The market square, newer on the server: tiles 248-267 on both axes, four sectors.
 inline constexpr int kMarketFirst = 248;
 inline constexpr int kMarketSide = 20;

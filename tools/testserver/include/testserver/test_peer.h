@@ -48,6 +48,41 @@ struct PeerOptions {
     std::vector<std::string> builders;
     // Where new characters start: the demo village.
     int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
+    // Where characters go when they leave the game, so that their next login starts there (x < 0:
+    // they stay where they logged in).
+    int homeX = -1, homeY = -1;
+    // The sky (peer_weather.cpp): >= 0: dusk at the character's entry turning to night over this
+    // many ms, rain with lightning at night, the ambience, one shake.
+    int64_t skyCycleMs = -1;
+    // Doors (peer_doors.cpp): requests answered, the open doors listed, the gate swung every gateMs.
+    bool doors = false;
+    std::vector<std::pair<int, int>> openDoors;
+    int gateX = -1, gateY = -1;
+    uint32_t gateMs = 8000;
+    // Area effects (peer_effects.cpp): effect `areaEffect` around (areaX, areaY) once the character enters.
+    int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
+    // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
+    int boltX = -1, boltY = -1;
+    // The living village (peer_village*.cpp), each part switched on by its script line.
+    struct Village {
+        bool own = false;          // the own slot and name on entering
+        bool bots = false;         // two players walking round the square
+        bool monsters = false;     // monsters of each kind wandering in their pen
+        bool named = false;        // a monster whose appearance is asked for
+        bool respawn = false;      // a monster killed and back every respawnEveryMs
+        bool items = false;        // ground items, a gate, decorations
+        uint32_t nameDelayMs = 0;  // names answered this long after they were asked for
+        uint32_t lookEveryMs = 6000;  // the bots change their look this often
+        uint32_t respawnEveryMs = 20000;
+        // Moves of the player the server makes: a teleport within the map or a map change, this long
+        // after the character entered.
+        struct Move {
+            uint32_t afterMs = 0;
+            int map = -1;  // -1: a teleport within the current map
+            int x = 0, y = 0;
+        };
+        std::vector<Move> moves;
+    } village;
 };
 
 struct PeerLogEntry {

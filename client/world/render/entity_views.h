@@ -1,0 +1,20 @@
+// The drawing's view of the entity list: one EntityView per entity that is somewhere, refreshed
+// each frame from the records the entity messages and the frame pass keep.
+#pragma once
+
+#include <vector>
+
+#include "world/entities/entity.h"
+#include "world/entities/entity_list.h"
+#include "world/render/entity_view.h"
+
+namespace world::render {
+
+// One entity as the drawing sees it; `own` for the own character.
+void ViewOf(const Entity& e, bool own, EntityView* view);
+
+// Views of every entity of the list that is somewhere (projectiles fly in the scene's own list).
+// `views` keeps its storage from frame to frame.
+void CollectViews(const EntityList& list, std::vector<EntityView>* views);
+
+}  // namespace world::render
