@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The chat: its channels, and its colours read with the data files.
     game::InstallChat();
+    // The main panel: its channels, and what it reads of the game.
+    game::InstallPanel();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
     // The world's channels, with its lines in the status lines.

@@ -6,6 +6,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
+#include "game/hotkeys.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -210,9 +211,15 @@ void GameLoop() {
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
-        // Sections 2 to 5 (movement keys, the entities, the world drawing, lights) are marked so every
-        // profiled frame has its eight measurements; they take almost no time until the world is drawn.
-        for (int section = 2; section <= 4; ++section) ProfileMark(section);
+        // Keys held for their action while the player has an entity; then the movement keys and running.
+        for (int32_t heldScan : kHeldActionScans)
+            if (KeyHeld(heldScan)) HeldKeyAction(heldScan);
+        ProfileMark(2);
+        UpdateHeldKeys();
+        LoadQuickBarOnce();
+        // Sections 3 to 5 (the entities, the world drawing, lights) are marked so every profiled frame
+        // has its eight measurements; they take almost no time until the world is drawn.
+        for (int section = 3; section <= 4; ++section) ProfileMark(section);
         // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
         // An active plug-in draws this frame in its place.
         if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
