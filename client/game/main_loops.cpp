@@ -6,6 +6,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
+#include "game/entity_steps.h"
 #include "game/hotkeys.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
@@ -194,11 +195,14 @@ void GameLoop() {
     FrameTiming& timing = Frames();
     // Until the world takes over, the player stands where the character login placed them.
     PlacePlayerAtLoginStart();
+    // The own character appears at that place on the first frame and carries the position on.
+    game::BeginEntities();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
         timing.screenShake = CountDown(timing.screenShake, timing.factor);
         const double frameStart = FrameNowMs();
+        const bool enteringFrame = firstFrame;
         if (firstFrame) game::EnterLoginMap();
         firstFrame = false;
 
@@ -214,12 +218,14 @@ void GameLoop() {
         // Keys held for their action while the player has an entity; then the movement keys and running.
         for (int32_t heldScan : kHeldActionScans)
             if (KeyHeld(heldScan)) HeldKeyAction(heldScan);
+        // Section 2: the movement keys and running, the quick bar once its objects are there.
         ProfileMark(2);
         UpdateHeldKeys();
         LoadQuickBarOnce();
-        // Sections 3 to 5 (the entities, the world drawing, lights) are marked so every profiled frame
-        // has its eight measurements; they take almost no time until the world is drawn.
-        for (int section = 3; section <= 4; ++section) ProfileMark(section);
+        // Section 3: the entities' frame pass; the player's position follows the own character.
+        ProfileMark(3);
+        game::RunEntities(timing.factor, enteringFrame);
+        ProfileMark(4);
         // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
         // An active plug-in draws this frame in its place.
         if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
@@ -252,6 +258,8 @@ void GameLoop() {
             lastReports = reportNow;
         }
 
+        // The own character's freeze runs down after the weather's end-of-frame step.
+        game::RunEntityTimers(timing.factor);
         PumpMessages();
         AdvancePulse(&timing);
 

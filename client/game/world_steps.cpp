@@ -2,6 +2,7 @@
 
 #include "core/client_state.h"
 #include "core/debug_switches.h"
+#include "game/entity_steps.h"
 #include "game/player_position.h"
 #include "game/status_lines.h"
 #include "protocol/connection_state.h"
@@ -13,6 +14,8 @@ namespace game {
 void InstallWorld() {
     world::InstallWorld([](const std::string& text) { ui::ShowStatusLine(text); });
     world::TheWorld().HookSlots().reportPosition = [] { client::SendPositionReport(client::ThePlayerPosition()); };
+    // The entities take over the position report: it follows the own character from then on.
+    InstallEntities();
 }
 
 void EnterLoginMap() {

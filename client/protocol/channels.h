@@ -91,6 +91,43 @@ inline constexpr Channel kPanelChannels[] = {
     kPartyRequest, kRunStart, kRunStop, kGuildMessage, kPlayerAttack, kMonsterAttack, kMarkPlayer, kTalkToMonster,
 };
 
+// The world's entities: players, monsters, ground items, decorations and their actions.
+inline constexpr Channel kNameRequest{7, Direction::kToServer};
+inline constexpr Channel kAppearanceRequest{51, Direction::kToServer};
+inline constexpr Channel kMonsterAppearanceRequest{55, Direction::kToServer};
+inline constexpr Channel kPlayerUpdate{3, Direction::kFromServer};
+inline constexpr Channel kPlayerList{4, Direction::kFromServer};
+inline constexpr Channel kMonsterUpdates{6, Direction::kFromServer};
+inline constexpr Channel kMonsterUpdatesAlternate{84, Direction::kFromServer};
+inline constexpr Channel kMonsterDeath{8, Direction::kFromServer};
+inline constexpr Channel kMonsterDeathAlternate{94, Direction::kFromServer};
+inline constexpr Channel kGroundItems{10, Direction::kFromServer};
+inline constexpr Channel kCharacterDeath{12, Direction::kFromServer};
+inline constexpr Channel kScriptedAnimations{21, Direction::kFromServer};
+inline constexpr Channel kMapChange{24, Direction::kFromServer};
+inline constexpr Channel kMapChangeAlternate{75, Direction::kFromServer};
+inline constexpr Channel kFlash{26, Direction::kFromServer};
+inline constexpr Channel kMonsterAction{27, Direction::kFromServer};
+inline constexpr Channel kMonsterActionAlternate{95, Direction::kFromServer};
+inline constexpr Channel kParalyzed{32, Direction::kFromServer};
+inline constexpr Channel kCharacterStrike{44, Direction::kFromServer};
+inline constexpr Channel kGuildHouse{47, Direction::kFromServer};
+inline constexpr Channel kCorpse{55, Direction::kFromServer};
+inline constexpr Channel kCharacterAction{68, Direction::kFromServer};
+inline constexpr Channel kOwnTeleport{70, Direction::kFromServer};
+inline constexpr Channel kCharacterUpdate{73, Direction::kFromServer};
+inline constexpr Channel kCharacterEquipment{74, Direction::kFromServer};
+inline constexpr Channel kMonsterAppearance{77, Direction::kFromServer};
+inline constexpr Channel kDecorations{104, Direction::kFromServer};
+inline constexpr Channel kDecorationsRemoved{105, Direction::kFromServer};
+inline constexpr Channel kCharacterReset{108, Direction::kFromServer};
+inline constexpr Channel kAttachedEffect{137, Direction::kFromServer};
+inline constexpr Channel kCompactGroundItems{141, Direction::kFromServer};
+inline constexpr Channel kBodyChange{144, Direction::kFromServer};
+inline constexpr Channel kActionAtPlace{153, Direction::kFromServer};
+inline constexpr Channel kStaticDecorations{156, Direction::kFromServer};
+inline constexpr Channel kDecorationsGoing{157, Direction::kFromServer};
+
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
@@ -100,6 +137,13 @@ inline constexpr Channel kAll[] = {
     kDialogReply,    kServerNotice, kDialogUpdate,      kDialogBuild,
     kChatLine,       kStatusLine,   kPlayersOnline,     kTemplatedMessage, kSpeech,      kEmote,
     kTemplatedMessageScrambled,     kHitReport,
+    // The world's entities.
+    kNameRequest, kAppearanceRequest, kMonsterAppearanceRequest, kPlayerUpdate, kPlayerList, kMonsterUpdates,
+    kMonsterUpdatesAlternate, kMonsterDeath, kMonsterDeathAlternate, kGroundItems, kCharacterDeath,
+    kScriptedAnimations, kMapChange, kMapChangeAlternate, kFlash, kMonsterAction, kMonsterActionAlternate,
+    kParalyzed, kCharacterStrike, kGuildHouse, kCorpse, kCharacterAction, kOwnTeleport, kCharacterUpdate,
+    kCharacterEquipment, kMonsterAppearance, kDecorations, kDecorationsRemoved, kCharacterReset,
+    kAttachedEffect, kCompactGroundItems, kBodyChange, kActionAtPlace, kStaticDecorations, kDecorationsGoing,
 };
 
 // A number named twice for one direction would let two exchanges claim one channel; the build stops
