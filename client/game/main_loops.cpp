@@ -8,6 +8,8 @@
 #include "game/game_screen.h"
 #include "game/entity_steps.h"
 #include "game/hotkeys.h"
+#include "game/walking_steps.h"
+#include "world/entities/entity_list.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -211,16 +213,19 @@ void GameLoop() {
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
-        ui::PointerPass();
+        const bool overInterface = ui::PointerPass();
+        game::RunPointerInWorld(overInterface);
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
         // Keys held for their action while the player has an entity; then the movement keys and running.
-        for (int32_t heldScan : kHeldActionScans)
-            if (KeyHeld(heldScan)) HeldKeyAction(heldScan);
+        if (world::TheEntities().Own() != nullptr)
+            for (int32_t heldScan : kHeldActionScans)
+                if (KeyHeld(heldScan)) HeldKeyAction(heldScan);
         // Section 2: the movement keys and running, the quick bar once its objects are there.
         ProfileMark(2);
         UpdateHeldKeys();
+        game::RunMovement(timing.factor);
         LoadQuickBarOnce();
         // Section 3: the entities' frame pass; the player's position follows the own character.
         ProfileMark(3);

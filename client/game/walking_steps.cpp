@@ -1,0 +1,113 @@
+#include "game/walking_steps.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/client_state.h"
+#include "game/hotkeys.h"
+#include "game/key_hooks.h"
+#include "game/plugins.h"
+#include "game/status_lines.h"
+#include "ui/input_pass.h"
+#include "windows/panel/upward_slots.h"
+#include "world/entities/entity_list.h"
+#include "world/entities/entity_state.h"
+#include "world/entities/view.h"
+#include "world/walking/movement_control.h"
+
+namespace game {
+namespace {
+
+namespace walking = world::walking;
+
+bool lastLeft = false, lastRight = false;
+bool rightHeldBefore = false;
+
+// The world drawing names the entity under the pointer once its hover test runs; until then the
+// figure standing on the tile under the pointer (or else the last item lying there) wins.
+void HoverAtPointerTile() {
+    const ui::MouseState& mouse = ui::CurrentMouse();
+    if (mouse.y >= walking::kWorldViewBottom) return;
+    const world::EntityList& list = world::TheEntities();
+    const world::Entity* own = list.Own();
+    if (own == nullptr) return;
+    const world::ViewState& view = world::TheView();
+    const walking::Tile tile =
+        walking::TileUnderPointer(mouse.x, mouse.y, static_cast<int32_t>(view.scrollX), static_cast<int32_t>(view.scrollY),
+                                  static_cast<int32_t>(view.scrollZ), view.x, view.y);
+    const world::Entity* figure = nullptr;
+    const world::Entity* item = nullptr;
+    list.ForEach([&](const world::Entity& e) {
+        if (world::IsNowhere(e) || e.targetX != tile.x || e.targetY != tile.y || e.targetLevel != own->targetLevel) return;
+        if (e.kind == world::kCharacter && !list.IsOwn(&e) && figure == nullptr) figure = &e;
+        if (e.kind == world::kGroundItem || e.kind == world::kGate) item = &e;
+    });
+    if (figure != nullptr)
+        walking::HoverSelect(*figure, false);
+    else if (item != nullptr)
+        walking::HoverSelect(*item, true);
+}
+
+}  // namespace
+
+void InstallWalking() {
+    walking::MovementSlots& slots = walking::TheMovementSlots();
+    slots.pluginActive = [] { return client::PluginActive(); };
+    slots.tabHeld = [] { return client::KeyHeld(client::scan::kTab); };
+    slots.statusLine = [](const std::string& text) { ui::ShowStatusLine(text); };
+    // The weapon the own figure is drawn with stands for the equipment's weapon hand.
+    slots.weaponObject = [] {
+        const world::Entity* own = world::TheEntities().Own();
+        return own != nullptr && own->weapon > 0 ? own->weapon : -1;
+    };
+
+    client::HotkeySlots& keys = client::HotkeySlotsFor();
+    keys.groundItemAtFeet = [](int32_t* x, int32_t* y) {
+        const world::EntityList& list = world::TheEntities();
+        const world::Entity* own = list.Own();
+        if (own == nullptr) return false;
+        const world::Entity* last = nullptr;
+        list.ForEach([&](const world::Entity& e) {
+            if (e.kind == world::kGroundItem && e.x == own->x && e.y == own->y && e.level == own->level) last = &e;
+        });
+        if (last == nullptr) return false;
+        *x = last->x;
+        *y = last->y;
+        return true;
+    };
+    keys.paralysed = [] { return world::TheEntityState().freezeTime > 0.0f; };
+    keys.standingStill = [] {
+        const world::Entity* own = world::TheEntities().Own();
+        return own != nullptr && !walking::StepInProgress(*own) && !walking::TheMovement().order.walking;
+    };
+    keys.rightHeldLastFrame = [] { return rightHeldBefore; };
+    keys.ownPlayerName = [] {
+        const std::optional<std::string>& name = world::ThePlayerNames().Name(world::TheEntities().OwnSlot());
+        return name.value_or(std::string());
+    };
+
+    panel::PanelSlotsFor().ownCharacterExists = [] { return world::TheEntities().Own() != nullptr; };
+}
+
+void RunPointerInWorld(bool overInterface) {
+    const ui::MouseState& mouse = ui::CurrentMouse();
+    walking::PointerFrame pointer;
+    pointer.windowTookPointer = overInterface;
+    pointer.x = mouse.x;
+    pointer.y = mouse.y;
+    pointer.leftHeld = mouse.left;
+    pointer.rightHeld = mouse.right;
+    pointer.leftDown = mouse.left && !lastLeft;
+    pointer.rightDown = mouse.right && !lastRight;
+    rightHeldBefore = lastRight;
+    lastLeft = mouse.left;
+    lastRight = mouse.right;
+    walking::PointerInWorld(pointer);
+    if (!overInterface) HoverAtPointerTile();
+}
+
+void RunMovement(float factor) {
+    walking::MovementFrame(client::MovementBits(), client::HoldPosition(), factor);
+}
+
+}  // namespace game
