@@ -151,15 +151,23 @@ type_text "$character_password"
 echo "# The selection with the new character chosen, then \"log in\":"
 screenshot
 click $character_log_in
+entered=$now
 wait_ms "$pause"
-echo "# The first frames of the game, then the player stays while the changed sectors arrive:"
-screenshot
-wait_ms "$game"
 if [ "${DEMO_WAY_IN_ONLY:-0}" = 1 ]; then
+  echo "# The first frames of the game: this character starts inside the house, whose upper storey and"
+  echo "# roof are cut away over the player; stone floor, the stairs, the open door, windows, dusk outside:"
+  screenshot
+  wait_ms "$game"
+  echo "# The map up to date, still inside the house:"
+  screenshot
   echo "# The player closes the game window."
   line "close"
   exit 0
 fi
+echo "# The first frames of the game at dusk: the village around the crossing (grass, the dirt roads, the"
+echo "# market's flagstones), the braziers at its corners, the gate on the north road, the well:"
+screenshot
+wait_ms "$game"
 echo "# The player says \"hello village\" in the chat entry and presses Enter."
 click $chat_entry
 type_text "hello village"
@@ -207,6 +215,11 @@ echo "# The board's status line changed by the peer's update:"
 screenshot
 wait_ms 5000
 echo "# The board closed by the peer:"
+screenshot
+echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
+echo "# fading with distance, the well's blue-white light and its spray:"
+night=$((entered + ${DEMO_NIGHT_MS:-125000}))
+[ "$now" -lt "$night" ] && now=$night
 screenshot
 echo "# The player closes the game window."
 line "close"

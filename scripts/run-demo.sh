@@ -67,10 +67,15 @@ peer_log=$demo/testserver.log
 
 # The game-server test peer on a free loopback port, with the demo account, logging what the client
 # sends. It reads its accounts when it starts, so datakit writes that file first (the content
-# follows once the peer's port is known: its launch token names it).
+# follows once the peer's port is known: its launch token names it). Its village turns from dusk to
+# night over two minutes with rain and lightning, answers doors (the house's stands open), swings
+# the gate on the north road, sprays the well beside the crossing, shoots bolts past it, and starts a second character
+# inside the house.
 "$game_dir/datakit" --peer-accounts "$accounts"
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
-  --log "$peer_log" --world "$demo/peer-world" >"$demo/testserver.out" 2>&1 &
+  --log "$peer_log" --world "$demo/peer-world" \
+  --sky 120000 --door-open 273 280 --gate 258 246 --area-effect 264 263 3 12 --bolts 255 263 --later-start 273 283 \
+  >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -122,9 +127,9 @@ set_profile_key() {
 # copy beside each.
 mkdir -p "$game_dir/SShots"
 set_profile_key "$game_dir/quorin.ini" Display ScreenShotPNG 1
-# Nothing draws the world over the whole game view yet, so the demo asks the game loop to clear the
-# view every frame (a player's setting); without it old status lines and closed windows stay behind.
-set_profile_key "$game_dir/quorin.ini" Display ClearView 1
+# The world covers the whole view every frame: the game loop need not clear it (a run before the
+# world was drawn set this to 1).
+set_profile_key "$game_dir/quorin.ini" Display ClearView 0
 # The comm driver of this run (every run says which, so a DirectPlay run leaves no trace in the next).
 set_profile_key "$game_dir/quorin.ini" Drivers Sockets "$sockets_driver"
 echo "run-demo: comm driver $sockets_driver"

@@ -199,6 +199,7 @@ void GameLoop() {
     PlacePlayerAtLoginStart();
     // The own character appears at that place on the first frame and carries the position on.
     game::BeginEntities();
+    game::StartWorldScene();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
@@ -208,8 +209,9 @@ void GameLoop() {
         if (firstFrame) game::EnterLoginMap();
         firstFrame = false;
 
-        // Section 0: particles, weather and the interface's per-frame state join here with the world.
+        // Section 0: particles, weather and the interface's per-frame state.
         ProfileMark(0, frameStart);
+        game::WorldSceneWeather();
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
@@ -230,11 +232,17 @@ void GameLoop() {
         // Section 3: the entities' frame pass; the player's position follows the own character.
         ProfileMark(3);
         game::RunEntities(timing.factor, enteringFrame);
+        // Section 4: the world drawing, which starts with the view's zoom: F12 held shrinks the view,
+        // with Shift grows it. An active plug-in draws this frame in its place.
         ProfileMark(4);
-        // The world drawing starts with the view's zoom: F12 held shrinks the view, with Shift grows it.
-        // An active plug-in draws this frame in its place.
-        if (!PluginFrame()) timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+        if (!PluginFrame()) {
+            timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
+            game::DrawWorldScene();
+        }
+        game::RunHoverSelection();
+        // Section 5: particles, lights and the light blending, then the screen wave.
         ProfileMark(5);
+        game::WorldSceneLights();
 
         // Section 6: the view's zoom, the desktop with its windows and pointer, the status lines.
         ProfileMark(6);

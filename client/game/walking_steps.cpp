@@ -13,6 +13,7 @@
 #include "world/entities/entity_list.h"
 #include "world/entities/entity_state.h"
 #include "world/entities/view.h"
+#include "world/render/scene_client.h"
 #include "world/walking/movement_control.h"
 
 namespace game {
@@ -22,9 +23,10 @@ namespace walking = world::walking;
 
 bool lastLeft = false, lastRight = false;
 bool rightHeldBefore = false;
+bool pointerOverInterface = true;
 
-// The world drawing names the entity under the pointer once its hover test runs; until then the
-// figure standing on the tile under the pointer (or else the last item lying there) wins.
+// When the world drawing's hover test names no entity of the list, the figure standing on the tile
+// under the pointer (or else the last item lying there) wins.
 void HoverAtPointerTile() {
     const ui::MouseState& mouse = ui::CurrentMouse();
     if (mouse.y >= walking::kWorldViewBottom) return;
@@ -103,7 +105,23 @@ void RunPointerInWorld(bool overInterface) {
     lastLeft = mouse.left;
     lastRight = mouse.right;
     walking::PointerInWorld(pointer);
-    if (!overInterface) HoverAtPointerTile();
+    pointerOverInterface = overInterface;
+}
+
+void RunHoverSelection() {
+    if (pointerOverInterface) return;
+    const world::EntityList& list = world::TheEntities();
+    const world::Entity* own = list.Own();
+    if (own == nullptr) return;
+    const world::render::Hover& hover = world::render::HoveredThisFrame();
+    const world::Entity* winner =
+        hover.kind >= 0 ? list.Find(static_cast<uint32_t>(hover.kind), hover.id) : nullptr;
+    if (winner == nullptr) {
+        HoverAtPointerTile();
+        return;
+    }
+    if (winner->targetLevel != own->targetLevel) return;
+    walking::HoverSelect(*winner, winner->kind == world::kGroundItem || winner->kind == world::kGate);
 }
 
 void RunMovement(float factor) {

@@ -8,6 +8,8 @@ namespace game {
 void InstallWalking();
 // Section 1, after the window system's pointer pass (`overInterface`: a window took the pointer).
 void RunPointerInWorld(bool overInterface);
+// After the world drawing: the entity its hover test chose becomes the walk's target.
+void RunHoverSelection();
 // Section 2, before the entities' frame pass.
 void RunMovement(float factor);
 

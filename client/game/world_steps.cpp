@@ -7,6 +7,10 @@
 #include "game/status_lines.h"
 #include "protocol/connection_state.h"
 #include "protocol/wait_clock.h"
+#include "core/config_file.h"
+#include "core/frame_timing.h"
+#include "windows/chat/chat_page.h"
+#include "world/render/scene_client.h"
 #include "world/world_client.h"
 
 namespace game {
@@ -16,7 +20,72 @@ void InstallWorld() {
     world::TheWorld().HookSlots().reportPosition = [] { client::SendPositionReport(client::ThePlayerPosition()); };
     // The entities take over the position report: it follows the own character from then on.
     InstallEntities();
+    // The scene's word to the player (a broken light in the map) goes to the chat in white.
+    world::render::InstallScene([](const std::string& text) { chat::AddChatLine(text, kSceneChatColour); });
+    world::TheWorld().HookSlots().leftMap = [](int) { world::render::TheScene().LeftMap(); };
 }
+
+namespace {
+
+world::render::FrameInput SceneFrame() {
+    world::render::FrameInput in;
+    world::WorldSession& session = world::TheWorld();
+    const client::PlayerPosition& player = client::ThePlayerPosition();
+    in.store = session.Store().Loaded() ? &session.Store() : nullptr;
+    in.map = session.CurrentMap();
+    in.t = client::Frames().factor;
+    in.nowMs = protocol::WaitNowMs();
+    in.ownX = player.x;
+    in.ownY = player.y;
+    in.ownLevel = player.level;
+    return in;
+}
+
+// The scene takes the driver's entries and the settings once, when the game loop starts.
+void BindScene(world::render::WorldScene& scene) {
+    const client::DisplaySlots& display = client::g_client.drivers.display;
+    world::render::DisplayCalls& calls = scene.Calls();
+    calls.blit = display.blit;
+    calls.stretchBlit = display.stretchBlit;
+    calls.drawPC2 = display.drawPC2;
+    calls.filledBox = display.filledBox;
+    calls.drawText = display.feDrawText;
+    calls.lbAssignColors = display.lbAssignColors;
+    calls.lbAdditive = display.lbAdditive;
+    calls.lbProcess = display.lbProcess;
+    calls.lbParticle = display.lbParticle;
+    calls.pushClip = display.pushClipRegion;
+    calls.popClip = display.popClipRegion;
+    world::render::SceneSettings& settings = scene.Settings();
+    settings.highQualityLighting = client::ReadConfigNumber("Display", "HQLighting", 0) != 0;
+    settings.filter = client::ReadConfigNumber("Display", "HQFilter", 1) != 0;
+    settings.motionBlur = client::g_client.display.motionBlur != 0;
+    settings.noMonsters = client::g_client.player.noMonsters != 0;
+    settings.noPlayers = client::g_client.player.noPlayers != 0;
+    scene.BuildLattice(display.lbRetrieveGridSize, display.lbRetrieveGridRC);
+}
+
+}  // namespace
+
+void StartWorldScene() { BindScene(world::render::TheScene()); }
+
+void WorldSceneWeather() { world::render::TheScene().StepWeather(SceneFrame()); }
+
+void DrawWorldScene() {
+    world::render::WorldScene& scene = world::render::TheScene();
+    world::render::FrameInput in = SceneFrame();
+    const client::PlayerPosition& player = client::ThePlayerPosition();
+    // The view follows the player; the roof over them is cut away.
+    scene.SetOrigin(in.store, player.x, player.y, player.level);
+    scene.View().roofCutOff = in.store != nullptr ? in.store->RoofCutOff(in.map, player.x, player.y, player.level) : world::kNoCutOff;
+    scene.View().hiddenFloor = client::Debug().viewMode ? 1 : 0;
+    scene.Settings().sectorGrid = client::Debug().gridOverlay;
+    scene.Settings().musicOn = client::Debug().musicEnabled;
+    scene.BuildDrawLists(in);
+    scene.DrawWorld(in);
+}
+
+void WorldSceneLights() { world::render::TheScene().Lights(SceneFrame()); }
 
 void EnterLoginMap() {
     const protocol::ConnectionState& connection = protocol::Connection();

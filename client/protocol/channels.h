@@ -46,6 +46,7 @@ inline constexpr Channel kUploadAttributes{95, Direction::kToServer};
 inline constexpr Channel kGroundReport{107, Direction::kToServer};
 inline constexpr Channel kUploadHeader{188, Direction::kToServer};
 inline constexpr Channel kDialogReply{110, Direction::kToServer};      // a server-described window's answer
+inline constexpr Channel kDoorRequest{59, Direction::kToServer};       // asks for a door's state
 
 // Server to client.
 inline constexpr Channel kStatusLine{42, Direction::kFromServer};
@@ -69,6 +70,16 @@ inline constexpr Channel kServerFull{244, Direction::kFromServer};
 inline constexpr Channel kBuilderFlag{81, Direction::kFromServer};
 inline constexpr Channel kSectorTraffic{86, Direction::kFromServer};  // revision lists, sectors, requests
 inline constexpr Channel kSectorTrafficAlternate{90, Direction::kFromServer};
+// The sky and the map's moving parts.
+inline constexpr Channel kTimeOfDay{9, Direction::kFromServer};
+inline constexpr Channel kProjectiles{18, Direction::kFromServer};
+inline constexpr Channel kScreenWave{34, Direction::kFromServer};
+inline constexpr Channel kWeather{80, Direction::kFromServer};
+inline constexpr Channel kAmbience{85, Direction::kFromServer};
+inline constexpr Channel kDoorState{91, Direction::kFromServer};
+inline constexpr Channel kProjectilesAlternate{93, Direction::kFromServer};  // up, 93 is the upload payload
+inline constexpr Channel kScreenShake{171, Direction::kFromServer};
+inline constexpr Channel kAreaEffects{194, Direction::kFromServer};
 
 // The main panel, the own character's requests and the hotkeys.
 inline constexpr Channel kVitals{5, Direction::kFromServer};
@@ -144,6 +155,8 @@ inline constexpr Channel kAll[] = {
     kParalyzed, kCharacterStrike, kGuildHouse, kCorpse, kCharacterAction, kOwnTeleport, kCharacterUpdate,
     kCharacterEquipment, kMonsterAppearance, kDecorations, kDecorationsRemoved, kCharacterReset,
     kAttachedEffect, kCompactGroundItems, kBodyChange, kActionAtPlace, kStaticDecorations, kDecorationsGoing,
+    kDoorRequest,    kTimeOfDay,    kProjectiles,       kScreenWave,     kWeather,       kAmbience,
+    kDoorState,      kProjectilesAlternate,             kScreenShake,    kAreaEffects,
 };
 
 // A number named twice for one direction would let two exchanges claim one channel; the build stops

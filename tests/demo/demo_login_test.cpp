@@ -54,7 +54,9 @@ enum Shot {
     kQuestWritten,
     kQuestPosted,
     kQuestClosed,
-    kShots = kQuestClosed
+    // The village at night (at once here: the peer of this test keeps the sky as it is).
+    kNight,
+    kShots = kNight
 };
 
 // Runs the client in the installation until it ends, or for at most `limit` seconds, after which
@@ -157,6 +159,7 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
         ASSERT_TRUE(lines >> account >> password) << client_test::ReadFile(accounts_);
     }
     const fs::path input = folder_.Path() / "input.txt";
+    ScopedEnvironment noWaitForNight("DEMO_NIGHT_MS", "0");
     ASSERT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
                   {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account, password, kCharacter,
                    kCharacterPassword, kFirstMs, kPauseMs},

@@ -37,6 +37,23 @@ struct QuestBoardState {
     std::vector<std::pair<uint8_t, std::string>> fields;  // return slot and text of the answer so far
 };
 
+// The sky, doors and area effects one session has been shown (peer_weather.cpp, peer_doors.cpp,
+// peer_effects.cpp).
+struct SceneState {
+    bool entered = false;
+    uint32_t enteredAtMs = 0;
+    int timeByte = -1;        // the last time of day sent
+    bool rainSent = false;
+    bool shaken = false;
+    bool ambienceSent = false;
+    bool gateOpen = false;
+    uint32_t gateSwungAtMs = 0;
+    bool areaSent = false;
+    uint32_t areaSentAtMs = 0;
+    uint32_t boltAtMs = 0;
+    int bolts = 0;
+};
+
 struct Session {
     uint32_t id = 0;
     platform::Socket socket = platform::kInvalidSocket;
@@ -56,6 +73,7 @@ struct Session {
     int map = -1;                 // the map of the character in the game
     bool revisionsSent = false;   // the revision list of that map went out
     QuestBoardState board;
+    SceneState scene;
 };
 
 struct ScheduledSend {
@@ -134,6 +152,16 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
 bool HandleDialogPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 void NoteCharacterEntered(TestPeer* peer, Session* session);
 void ServiceDialogs(TestPeer* peer, Session* session, uint32_t now);
+
+// The scene around a character in the game: entry starts its clock; each pass sends what is due;
+// door requests (true when the packet was one) are answered.
+void NoteSceneEntered(TestPeer* peer, Session* session);
+void ServiceWeather(TestPeer* peer, Session* session, uint32_t now);
+void ServiceDoors(TestPeer* peer, Session* session, uint32_t now);
+void ServiceEffects(TestPeer* peer, Session* session, uint32_t now);
+bool HandleDoorPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+// A line of the scene's (1), one that is not (0), or one of its lines that cannot be read (-1, with *error).
+int ApplySceneScriptLine(PeerOptions* options, const std::string& line, std::string* error);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

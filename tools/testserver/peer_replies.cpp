@@ -152,6 +152,7 @@ std::string HandleCharacterLogin(TestPeer* peer, Session* session, const Bytes& 
     FindCharacter(peer, name, &owner);
     OnCharacterEntered(peer, session, owner != nullptr ? owner->name : std::string(), character->map);
     NoteCharacterEntered(peer, session);
+    NoteSceneEntered(peer, session);
     WelcomeCharacter(peer, session);
     return "character login: " + name + (payload[24] != 0 ? " (datagrams)" : "");
 }
@@ -181,6 +182,10 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
     character.scrambledPassword.assign(payload.begin() + 12, payload.begin() + 24);
     character.x = peer->options.newCharacterX;
     character.y = peer->options.newCharacterY;
+    if (peer->options.laterCharacterX >= 0 && !account->characters.empty()) {
+        character.x = peer->options.laterCharacterX;
+        character.y = peer->options.laterCharacterY;
+    }
     character.map = peer->options.newCharacterMap;
     account->characters.push_back(character);
     const bool saved = SaveAccounts(peer);
@@ -281,6 +286,8 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
         std::string areaNote;
         if (HandleDialogPacket(peer, session, channel, payload, &areaNote))
             note = note.empty() ? areaNote : note + "; " + areaNote;
+        std::string doorNote;
+        if (HandleDoorPacket(peer, session, channel, payload, &doorNote)) note = doorNote;
     }
     AppendLog(peer, session, channel, payload, note);
     for (const ScriptedReply& reply : peer->replies) {

@@ -225,6 +225,9 @@ void ServicePeer(TestPeer* peer) {
             SendToSession(peer, s, peer->scheduled[i].channel, peer->scheduled[i].payload);
         }
         ServiceDialogs(peer, s, now);
+        ServiceWeather(peer, s, now);
+        ServiceDoors(peer, s, now);
+        ServiceEffects(peer, s, now);
     }
 }
 

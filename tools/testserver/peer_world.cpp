@@ -170,6 +170,8 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         options->newCharacterX = x;
         options->newCharacterY = y;
         options->newCharacterMap = map;
+    } else if (const int scene = ApplySceneScriptLine(options, line, error); scene != 0) {
+        return scene > 0;
     } else if (word == "after" && peer != nullptr) {
         int ms = 0, map = 0;
         std::string hostile;

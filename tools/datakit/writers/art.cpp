@@ -1,5 +1,5 @@
 // The demo installation's artwork, drawn here from shapes and gradients: the main-menu background
-// and title, the panel texture, floor tiles, item pictures, and sprite archives for the player
+// and title, the panel texture, item pictures, and sprite archives for the player
 // figure and three creatures. Everything goes through the content tool's library, so the files are
 // exactly what quorin-art makes.
 #include <algorithm>
@@ -30,14 +30,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr int kTitleWidth = 274, kTitleHeight = 134;
 constexpr int kPanelSize = 128;
-constexpr int kTileWidth = 64, kTileHeight = 32;
 constexpr int kItemSize = 48;
 constexpr int kSpriteWidth = 64, kSpriteHeight = 72;
 constexpr int kDirections = 8;
 
 // Picture places: group and number.
 constexpr int kMenuGroup = 0, kPanelPicture = 85, kBackgroundPicture = 86, kTitlePicture = 87;
-constexpr int kFloorGroup = 1, kVoidFloor = 486;
 constexpr int kItemGroup = 5;
 
 // ---- Main menu, panel ----------------------------------------------------------------------------
@@ -103,40 +101,7 @@ Canvas DrawPanel() {
     return c;
 }
 
-// ---- Floors and items ----------------------------------------------------------------------------
-
-bool InDiamond(int x, int y) {
-    const double dx = std::abs(x + 0.5 - kTileWidth / 2.0) / (kTileWidth / 2.0);
-    const double dy = std::abs(y + 0.5 - kTileHeight / 2.0) / (kTileHeight / 2.0);
-    return dx + dy <= 1.0;
-}
-
-struct Floor {
-    int number;
-    const char* what;
-    Colour base, speck;
-    int seed;
-};
-constexpr Floor kFloors[] = {
-    {1, "grass floor", {58, 120, 44}, {110, 170, 60}, 11}, {2, "flagstone floor", {120, 118, 112}, {70, 68, 66}, 12},
-    {3, "sand floor", {206, 176, 112}, {232, 210, 150}, 13}, {4, "water floor", {30, 70, 140}, {120, 170, 220}, 14},
-    {kVoidFloor, "void floor", {6, 6, 10}, {20, 20, 30}, 15},
-};
-
-Canvas DrawFloor(const Floor& floor) {
-    Canvas c(kTileWidth, kTileHeight);
-    for (int y = 0; y < kTileHeight; ++y)
-        for (int x = 0; x < kTileWidth; ++x) {
-            if (!InDiamond(x, y)) continue;
-            const double g = Grain(x, y, floor.seed);
-            // Lit towards the top corner, with specks of a second colour.
-            Colour pixel = Scale(floor.base, 0.85 + 0.3 * (1.0 - double(y) / kTileHeight) + 0.1 * g);
-            if (g > 0.93) pixel = floor.speck;
-            if (floor.number == 2 && (x + 2 * y) % 32 == 0) pixel = Scale(floor.base, 0.5);  // joints
-            c.Put(x, y, pixel);
-        }
-    return c;
-}
+// ---- Items ----------------------------------------------------------------------------
 
 Canvas DrawItem(int number) {
     Canvas c(kItemSize, kItemSize);
@@ -334,8 +299,7 @@ bool WriteArt(const datakit::DemoPaths& paths, std::string* error) {
         !SavePicture(root, kMenuGroup, kTitlePicture, DrawTitle(), "main-menu title", error) ||
         !SavePicture(root, kMenuGroup, kPanelPicture, DrawPanel(), "panel texture", error))
         return false;
-    for (const Floor& floor : kFloors)
-        if (!SavePicture(root, kFloorGroup, floor.number, DrawFloor(floor), floor.what, error)) return false;
+    // The floors are the world art's (world_art.cpp), beside the walls they are drawn with.
     const char* items[] = {"sword", "potion", "coins", "shield"};
     for (int number = 1; number <= 4; ++number)
         if (!SavePicture(root, kItemGroup, number, DrawItem(number), items[number - 1], error)) return false;

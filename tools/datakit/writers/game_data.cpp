@@ -261,9 +261,9 @@ void AddSpellsAndSkills(GameData* data) {
 }
 
 void AddWorldTables(GameData* data) {
-    // Floors: grass, dirt, stone, sand, shallow water (slow), lava (animated, glowing).
+    // Floors: grass, dirt, stone, sand, shallow water (slow), lava (animated, glowing), roof tiles.
     data->floors = {{0, 0, 2, 32, 0}, {0, 0, 3, 32, 0}, {0, 10, 4, 32, 0},
-                    {0, -10, 5, 32, 0}, {-4, -50, 6, 32, 3}, {0, -20, 7, 32, 7}};
+                    {0, -10, 5, 32, 0}, {-4, -50, 6, 32, 3}, {0, -20, 7, 32, 7}, {0, 0, 3, 32, 0}};
     Wall stone;
     stone.width = 64;
     stone.height = 128;
@@ -277,6 +277,8 @@ void AddWorldTables(GameData* data) {
     stairs.stepValues = 0x00010000;  // variant 0 one step up
     Wall brazier = stone;
     brazier.height = 96;
+    brazier.animation = 3;  // four rows of flames
+    brazier.flags = wall_flag::kTransparent;
     brazier.lightRadius[0] = 4;
     brazier.lightRed[0] = 255;
     brazier.lightGreen[0] = 160;
@@ -284,14 +286,25 @@ void AddWorldTables(GameData* data) {
     Wall glass = window;
     glass.blendMode = 4;
     glass.blendValue = 128;
-    data->walls = {stone, door, window, stairs, brazier, glass};
+    // A lamp on a post that shines away from the wall behind it (direction code 3: towards -y).
+    Wall lamp = stone;
+    lamp.animation = 1;
+    lamp.flags = wall_flag::kTransparent;
+    lamp.lightDirection[0] = 3;
+    lamp.lightRadius[0] = 5;
+    lamp.lightRed[0] = 255;
+    lamp.lightGreen[0] = 220;
+    lamp.lightBlue[0] = 150;
+    data->walls = {stone, door, window, stairs, brazier, glass, lamp};
 
     auto sequence = [](auto* rules, int frames) {
         for (int f = 0; f < frames; ++f) (*rules)[f] = kNextFrame;
         (*rules)[frames - 1] = kStayOnFrame;
     };
+    // The bolt flies on frames 0-3 (one a time unit), bursts on 4 and 5 and then ends: frame 5 jumps
+    // past the frame table, which ends a projectile.
     Projectile bolt;
-    bolt.tempo = 2;
+    bolt.tempo = 50;
     bolt.imageGroup = 10;
     bolt.imageNumber = 1;
     bolt.impactFrame = 4;
@@ -302,6 +315,10 @@ void AddWorldTables(GameData* data) {
         bolt.lightGreen[f] = 120;
     }
     sequence(&bolt.nextRule, 6);
+    bolt.nextRule[3] = kJumpToFrame;
+    bolt.jumpTarget[3] = 0;
+    bolt.nextRule[5] = kJumpToFrame;
+    bolt.jumpTarget[5] = 200;
     Projectile arrow = Projectile{};
     arrow.tempo = 1;
     arrow.imageGroup = 10;

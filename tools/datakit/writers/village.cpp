@@ -31,8 +31,8 @@ using world::MapStore;
 using world::PropertyBytes;
 
 // Floors of the demo's floor table (datakit's game data) and walls of its wall table.
-constexpr uint16_t kGrass = 1, kDirt = 2, kStone = 3, kSand = 4, kWater = 5, kLava = 6;
-constexpr uint16_t kStoneWall = 1, kDoor = 2, kWindow = 3, kStairs = 4, kBrazier = 5, kGlass = 6;
+constexpr uint16_t kGrass = 1, kDirt = 2, kStone = 3, kSand = 4, kWater = 5, kLava = 6, kRoof = 7;
+constexpr uint16_t kStoneWall = 1, kDoor = 2, kWindow = 3, kStairs = 4, kBrazier = 5, kGlass = 6, kWallLamp = 7;
 
 // Floors vary their picture column from tile to tile, except in the market square's four sectors:
 // the peer's compressed form 3 has no room for variants, and the square is sent in every form.
@@ -91,17 +91,32 @@ bool Build(MapStore& store, bool market, std::string* error) {
                 check(store.SetWall(x, y, 1, window ? kWindow : kStoneWall, 0));
             }
             check(store.SetFloor(x, y, 1, kStone));
-            check(store.SetFloor(x, y, 2, kDirt));
+            check(store.SetFloor(x, y, 2, kRoof));
         }
     }
     check(store.SetWall(x0 + 3, y0, 0, kDoor, 0));
     check(store.SetWall(x0 + 2, y0 + 2, 0, kStairs, 0));
     check(store.SetFloor(x0 + 2, y0 + 2, 1, 0));  // the stairwell
-    // Braziers with light scripts along the road.
+    // Braziers along the road and at the corners of the crossing, throwing sparks; their light is the
+    // wall table's. A lamp on the house's front shines away from the wall.
     for (int x : {240, 250, 270, 280}) {
         check(store.SetWall(x, kStartY - 2, 0, kBrazier, 0));
-        check(store.SetProperty(x, kStartY - 2, 0, Script("XP4,255,160")));
+        check(store.SetProperty(x, kStartY - 2, 0, Script("PS0")));
     }
+    for (int dx : {-3, 3})
+        for (int dy : {-3, 3}) {
+            check(store.SetWall(kStartX + dx, kStartY + dy, 0, kBrazier, 0));
+            check(store.SetProperty(kStartX + dx, kStartY + dy, 0, Script("PS0")));
+        }
+    check(store.SetWall(x0 + 5, y0 - 1, 0, kWallLamp, 0));
+    // A blue-white map light over the well beside the crossing (kind 0, radius 3), and the well.
+    check(store.SetFloor(kStartX + 6, kStartY + 5, 0, kWater));
+    check(store.SetProperty(kStartX + 6, kStartY + 5, 0, Script("XPMQZAA3")));
+    // The village gate across the north road: two door leaves the server swings.
+    check(store.SetWall(kStartX, kGateY, 0, kDoor, 0));
+    check(store.SetWall(kStartX + 1, kGateY, 0, kDoor, 0));
+    for (int x = kStartX - 6; x < kStartX; ++x) check(store.SetWall(x, kGateY, 0, kStoneWall, 2));
+    for (int x = kStartX + 2; x < kStartX + 8; ++x) check(store.SetWall(x, kGateY, 0, kStoneWall, 2));
     // A pond and a lava pit.
     for (int x = 230; x < 236; ++x) {
         for (int y = 280; y < 286; ++y) {

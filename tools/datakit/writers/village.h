@@ -11,6 +11,12 @@ inline constexpr int kLegacyMap = 4;
 inline constexpr int kVillageFirst = 192;
 inline constexpr int kVillageSide = 128;
 inline constexpr int kStartX = 258, kStartY = 258;
+// The gate across the north road (two leaves, x = kStartX and kStartX + 1), the house's door and a
+// tile inside the house.
+inline constexpr int kGateY = 246;
+inline constexpr int kHouseDoorX = 273, kHouseDoorY = 280;
+inline constexpr int kInsideHouseX = 273, kInsideHouseY = 283;
+inline constexpr int kWellX = kStartX + 6, kWellY = kStartY + 5;
 // The market square, newer on the server: tiles 248-267 on both axes, four sectors.
 inline constexpr int kMarketFirst = 248;
 inline constexpr int kMarketSide = 20;

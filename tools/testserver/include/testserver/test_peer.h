@@ -48,6 +48,20 @@ struct PeerOptions {
     std::vector<std::string> builders;
     // Where new characters start: the demo village.
     int newCharacterX = 258, newCharacterY = 258, newCharacterMap = 3;
+    // Characters created after the first start here instead (x < 0: at the start above).
+    int laterCharacterX = -1, laterCharacterY = -1;
+    // The sky (peer_weather.cpp): >= 0: dusk at the character's entry turning to night over this
+    // many ms, rain with lightning at night, the ambience, one shake.
+    int64_t skyCycleMs = -1;
+    // Doors (peer_doors.cpp): requests answered, the open doors listed, the gate swung every gateMs.
+    bool doors = false;
+    std::vector<std::pair<int, int>> openDoors;
+    int gateX = -1, gateY = -1;
+    uint32_t gateMs = 8000;
+    // Area effects (peer_effects.cpp): effect `areaEffect` around (areaX, areaY) once the character enters.
+    int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
+    // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
+    int boltX = -1, boltY = -1;
 };
 
 struct PeerLogEntry {

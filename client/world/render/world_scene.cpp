@@ -1,0 +1,496 @@
+#include "world/render/world_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/game_data.h"
+
+namespace world::render {
+namespace {
+
+constexpr int kDirectionOffsets[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+constexpr int kMaxDarknessScript = 6;
+constexpr double kHueRate = 8.8;
+constexpr int kHueCycle = 512;
+
+int Trunc(double v) { return static_cast<int>(v); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// A colour turned around the hue circle by `phase` of 512 steps.
+uint32_t TurnHue(uint32_t colour, double phase) {
+    const double angle = phase / kHueCycle * 2 * 3.14159265358979323846;
+    const double r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Rotation about the grey axis.
+    const double k = (1 - c) / 3, q = s / std::sqrt(3.0);
+    auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); };
+    const uint32_t nr = channel(r * (c + k) + g * (k - q) + b * (k + q));
+    const uint32_t ng = channel(r * (k + q) + g * (c + k) + b * (k - q));
+    const uint32_t nb = channel(r * (k - q) + g * (k + q) + b * (c + k));
+    return nr << 16 | ng << 8 | nb;
+}
+
+}  // namespace
+
+WorldScene::WorldScene() {}
+
+void WorldScene::BuildLattice(drivers::LbRetrieveGridSizeFn size, drivers::LbRetrieveGridRCFn nodes) {
+    if (size == nullptr || nodes == nullptr) return;
+    const int count = size();
+    if (count <= 0) return;
+    std::vector<drivers::LightGridNode> list(static_cast<size_t>(count));
+    nodes(list.data());
+    lattice_.Build(list.data(), count);
+}
+
+void WorldScene::SetOrigin(const MapStore* store, int x, int y, int z) {
+    view_.vx = std::clamp(x, 0, kMapSide - 1);
+    view_.vy = std::clamp(y, 0, kMapSide - 1);
+    view_.vz = std::clamp(z, 0, kLevelCount - 1);
+    RebuildOcclusion(store);
+}
+
+void WorldScene::SetScroll(double sx, double sy, double sz) {
+    view_.sx = sx;
+    view_.sy = sy;
+    view_.sz = sz;
+}
+
+void WorldScene::StartShake(bool strong) {
+    view_.shake = kShakeUnits;
+    if (strong) view_.strongShake = kShakeUnits;
+}
+
+void WorldScene::LeftMap() {
+    doors_.Clear();
+    projectiles_.Clear();
+    areas_.Clear();
+    reportedLights_.clear();
+    occlusionStore_ = nullptr;
+}
+
+void WorldScene::RebuildOcclusion(const MapStore* store) {
+    if (store == occlusionStore_ && occlusionX_ == view_.vx && occlusionY_ == view_.vy && occlusionLevel_ == view_.vz)
+        return;
+    occlusionStore_ = store;
+    occlusionX_ = view_.vx;
+    occlusionY_ = view_.vy;
+    occlusionLevel_ = view_.vz;
+    lattice_.ClearOcclusion();
+    if (store == nullptr) return;
+    for (int i = 0; i < lighting::kOcclusionSide; ++i)
+        for (int j = 0; j < lighting::kOcclusionSide; ++j) {
+            const LevelRecord* r = store->Level(view_.vx + i - kGridOffset, view_.vy + j - kGridOffset, view_.vz);
+            if (r == nullptr || r->Kind() == property::kSeeThrough) continue;
+            const client::data::Wall* wall = client::data::WallById(r->wallId);
+            if (wall != nullptr && (wall->flags & client::data::wall_flag::kTransparent) == 0) lattice_.SetOccluded(i, j, true);
+        }
+}
+
+void WorldScene::TileAt(int screenX, int screenY, int* x, int* y) const {
+    const int dx = screenX - 320 - Trunc(view_.sx);
+    const int dy = screenY - 160 - Trunc(view_.sy) + Trunc(view_.sz);
+    *x = view_.vx + static_cast<int>(std::floor((dy + dx / 2) / 32.0));
+    *y = view_.vy + static_cast<int>(std::floor((dy - dx / 2) / 32.0));
+}
+
+// ---- Section 0 -------------------------------------------------------------------------------
+
+void WorldScene::StepWeather(const FrameInput& in) {
+    particles_.AdvanceClocks(in.t);
+    sky_.StepWeather(in.t, in.nowMs, view_.vx, view_.vy, particles_);
+    sky_.StepAmbience(in.nowMs, settings_.musicOn);
+}
+
+void WorldScene::BuildDrawLists(const FrameInput& in) {
+    lists_.Begin(view_.vx, view_.vy, in.ownLevel);
+    projectiles_.Step(in.t, in.store, view_.vx, view_.vy);
+    for (lighting::Projectile& p : projectiles_.All()) lists_.Enter(&p.view, 0);
+    for (EntityView* e : in.entities) {
+        if (e == nullptr) continue;
+        const bool creature = e->kind == kCharacter && e->body != kFigureBody && e->body != kShadowCopyBody;
+        const bool exists = creature && (client::data::BodyByNumber(e->body) != nullptr || e->body >= kWallBodyBase);
+        lists_.Enter(e, OccupancyWeight(*e, exists));
+    }
+}
+
+// ---- Section 4 -------------------------------------------------------------------------------
+
+void WorldScene::FrameStart(const FrameInput& in) {
+    view_.floorPhase = std::fmod(view_.floorPhase + kFloorPhaseRate * in.t, kFloorPhases);
+    view_.jitterX = view_.jitterY = 0;
+    if (view_.shake > 0) {
+        if (view_.strongShake <= 0) {
+            view_.jitterX = shakeRandom_.Next() / 2048 - 8;
+            view_.jitterY = shakeRandom_.Next() / 2048 - 8;
+        } else {
+            view_.jitterX = shakeRandom_.Next() / 1024 - 16;
+            view_.jitterY = shakeRandom_.Next() / 1024 - 16;
+        }
+        view_.shake = std::max(0.0, view_.shake - in.t);
+        view_.strongShake = std::max(0.0, view_.strongShake - in.t);
+    }
+    hueClock_ = std::fmod(hueClock_ + kHueRate * in.t, kHueCycle);
+    gateClock_ += in.t;
+    if (settings_.highQualityLighting != highQualityBuilt_) {
+        lattice_.SetHighQuality(settings_.highQualityLighting);
+        highQualityBuilt_ = settings_.highQualityLighting;
+    }
+}
+
+void WorldScene::Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value) {
+    if (calls_.blit != nullptr) calls_.blit(x, y, w, h, sx, sy, group, number, mode, value);
+}
+
+void WorldScene::DrawWorld(const FrameInput& in) {
+    FrameStart(in);
+    RebuildOcclusion(in.store);
+    hover_ = Hover{};
+    doors_.Step(in.t);
+    // The smoothed darkness moves towards the last frame's darkness, which a map script met while
+    // drawing may have set (a dark cellar stays dark while it is in view); this frame starts again
+    // from the server's.
+    lighting::Darkness& dark = sky_.TheDarkness();
+    dark.Smooth(in.t);
+    dark.BeginFrame();
+    ambient_ = sky_.Ambient(in.nowMs);
+    lattice_.BeginFrame(ambient_, ambient_, ambient_);
+    darkness_ = dark.frameLevel;
+
+    if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
+    const int z = view_.vz;
+    int X0 = Trunc(view_.sx) + 288 + view_.jitterX;
+    int Y0 = Trunc(view_.sy - view_.sz) - 352 + view_.jitterY;
+    for (int d = 1; d <= kDiagonals; ++d) {
+        if (Y0 > -kStoreyHeight * z - 32) {
+            int i = -3 * z, j = d - 1 - 3 * z, x = X0;
+            for (int n = 0; n < d; ++n, ++i, --j, x += kTileWidth) {
+                if (x < -383 || x > 1023) continue;
+                const int mx = view_.vx + i - kGridOffset, my = view_.vy + j - kGridOffset;
+                if (in.store == nullptr || !OnMap(mx, my) || !DrawLists::InGrid(i, j)) {
+                    Blit(x, Y0 - kTileHeight, kTileWidth, kTileHeight, 0, 0, kFloorGroup, kVoidFloor, drivers::kBlitKeyed, 0);
+                    continue;
+                }
+                DrawTile(in, x, Y0, i, j, mx, my);
+            }
+        }
+        X0 -= 32;
+        Y0 += 16;
+    }
+    Overlays(in);
+    if (calls_.popClip != nullptr) calls_.popClip();
+}
+
+void WorldScene::DrawFloor(uint16_t word, int x, int y, bool animated) {
+    const int id = word & kFloorIdMask, variant = word >> 14;
+    if (id <= view_.hiddenFloor) return;
+    const client::data::Floor* floor = client::data::FloorById(id);
+    if (floor == nullptr) {
+        Blit(x, y - kTileHeight, kTileWidth, kTileHeight, variant * kTileWidth, 0, kFloorGroup, id, drivers::kBlitKeyed, 0);
+        return;
+    }
+    const int H = floor->imageHeight;
+    const int step = animated ? static_cast<int>(floor->animationMask & static_cast<uint32_t>(static_cast<int>(view_.floorPhase) >> 1)) : 0;
+    Blit(x, y - H, kTileWidth, H, variant * kTileWidth + step * kTileWidth, 0, kFloorGroup, id, drivers::kBlitKeyed, 0);
+}
+
+void WorldScene::DrawTile(const FrameInput& in, int x, int y, int i, int j, int mx, int my) {
+    const TileCell* cell = in.store->Cell(mx, my);
+    if (cell == nullptr) return;
+    const int h = cell->Height();
+    y -= 16 * h;
+    DrawFloor(cell->groundFloor, x, y, true);
+    DrawFloor(cell->overlayFloor, x, y, false);
+    if (cell->groundFloor == 0 && cell->First() == 0)
+        Blit(x, y - kTileHeight, kTileWidth, kTileHeight, 0, 0, kFloorGroup, kVoidFloor, drivers::kBlitKeyed, 0);
+    DrawEntities(in, i, j, 0, x, y + 16 * h);
+    const int c = view_.roofCutOff;
+    for (int k = 0; k <= c && k < kLevelCount; ++k) {
+        const LevelRecord* record = in.store->Level(mx, my, k);
+        if (record == nullptr) break;
+        const int yk = y - kStoreyHeight * k;
+        if (record->wallId != 0) DrawWall(in, record->wallId, record->wallVariant, x, yk, mx, my, k);
+        const uint8_t kind = record->Kind();
+        if (kind == property::kExtraFloor) DrawFloor(U16(record->property.data() + 1), x, yk, false);
+        if (kind == property::kSecondWall) {
+            const int id = U16(record->property.data() + 1);
+            if (id != 0) DrawWall(in, id, record->property[3], x, yk, mx, my, k);
+        }
+        if (kind == property::kScript) RunScript(in, *record, mx, my, k);
+        if (k + 1 <= c) {
+            DrawFloor(record->floorAbove, x, yk - kStoreyHeight, false);
+            DrawEntities(in, i, j, k + 1, x, yk - kStoreyHeight);
+        }
+    }
+}
+
+void WorldScene::DrawWall(const FrameInput& in, int wallId, int variant, int x, int yk, int mx, int my, int k) {
+    const client::data::Wall* wall = client::data::WallById(wallId);
+    if (wall == nullptr) return;  // beyond the table: nothing to draw from
+    const int W = wall->width > 0 ? wall->width : client::data::kDefaultWallWidth;
+    const int H = wall->height > 0 ? wall->height : client::data::kDefaultWallHeight;
+    int row;
+    if (wall->flags & client::data::wall_flag::kDoor) {
+        const int frames = std::max(1, wall->animation);
+        const double open = doors_.Openness(in.map, mx, my, k, in.nowMs);
+        // A door wide open shows its last row, not the row past it.
+        row = std::min(frames - 1, static_cast<int>(open * frames));
+    } else {
+        row = wall->animation & static_cast<int>(view_.floorPhase);
+    }
+    const int mode = wall->blendMode >= 2 ? wall->blendMode : client::data::kDefaultWallBlendMode;
+    Blit(x - W / 2 + 32, yk - H, W, H, W * variant, row * H, kWallGroup, wallId, mode, wall->blendValue);
+    if (!lattice_.LightingActive() || variant < 0 || variant >= static_cast<int>(client::data::kWallVariants)) return;
+    const size_t v = static_cast<size_t>(variant);
+    if (wall->lightRadius[v] == 0) return;
+    int code = wall->lightDirection[v];
+    if (code < 0 || code > 8) code = 0;
+    lighting::Light light;
+    light.kind = lighting::kLightBase;
+    light.a = mx + kDirectionOffsets[code][0] - view_.vx + kGridOffset;
+    light.b = my + kDirectionOffsets[code][1] - view_.vy + kGridOffset;
+    light.red = wall->lightRed[v];
+    light.green = wall->lightGreen[v];
+    light.blue = wall->lightBlue[v];
+    light.radius = wall->lightRadius[v];
+    light.alpha = 255;
+    if (code == 0)
+        lattice_.Place(light);
+    else
+        lattice_.PlaceDirectional(light, kDirectionOffsets[code][0], kDirectionOffsets[code][1]);
+}
+
+void WorldScene::RunScript(const FrameInput& in, const LevelRecord& record, int mx, int my, int k) {
+    char name[12] = {};
+    std::memcpy(name, record.property.data() + 1, 11);
+    const size_t length = std::strlen(name);
+    if (length < 3) return;
+    auto number = [](const char* text, long limit, long* out) {
+        long value = 0;
+        int digits = 0;
+        for (; *text >= '0' && *text <= '9'; ++text, ++digits) value = std::min(limit, value * 10 + (*text - '0'));
+        *out = value;
+        return digits > 0;
+    };
+    if (name[0] == 'P' && name[1] == 'S') {
+        long n;
+        if (number(name + 2, 1000000, &n)) particles_.Trigger(static_cast<int>(n % lighting::kParticleEffectCount), mx, my, k, 0, 0, false);
+        return;
+    }
+    if (name[0] == '%' && name[1] >= '0' && name[1] <= '0' + kMaxDarknessScript) {
+        darkness_ = name[1] - '0';
+        sky_.TheDarkness().frameLevel = darkness_;
+        return;
+    }
+    if (name[0] != 'X' || name[1] != 'P') return;
+    const char* spec = name + 2;
+    bool valid = std::strlen(spec) >= 6;
+    for (int c = 0; valid && c < 5; ++c) valid = spec[c] >= 'A' && spec[c] <= 'Z';
+    long radius = 0;
+    valid = valid && number(spec + 5, lighting::kLastLitCell, &radius) && spec[4] - 'A' <= lighting::kLightAdditive;
+    if (!valid) {
+        // Said once per tile and map, not every frame the tile is drawn.
+        const uint32_t key = static_cast<uint32_t>(mx << 12 | my << 3 | k);
+        if (reportedLights_.insert(key).second && lines_) lines_(kInvalidLightLine);
+        return;
+    }
+    PlaceLightAt(spec[4] - 'A', mx, my, 0, 0, (spec[0] - 'A') * 10, (spec[1] - 'A') * 10, (spec[2] - 'A') * 10,
+                 static_cast<double>(radius), (spec[3] - 'A') * 10);
+}
+
+void WorldScene::PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha) {
+    lighting::Light light;
+    light.kind = kind;
+    light.a = mx - view_.vx + kGridOffset;
+    light.b = my - view_.vy + kGridOffset;
+    light.dx = dx;
+    light.dy = dy;
+    light.red = r;
+    light.green = g;
+    light.blue = b;
+    light.radius = radius;
+    light.alpha = alpha;
+    lattice_.Place(light);
+}
+
+// ---- Entities --------------------------------------------------------------------------------
+
+void WorldScene::DrawEntities(const FrameInput& in, int i, int j, int level, int x, int y) {
+    const DrawCell& cell = lists_.Cell(i, j);
+    for (int n = 0; n < cell.count; ++n) {
+        EntityView& e = *cell.entries[static_cast<size_t>(n)].entity;
+        if (e.level != level) continue;
+        const int ex = x + Trunc(e.stepX) + e.drawDX;
+        const int ey = y + Trunc(e.stepY) + e.drawDY - Trunc(e.liftNow) - 32;
+        if (!e.bubble.empty() && calls_.drawText != nullptr && static_cast<uint8_t>(e.bubble[0]) != 3)
+            calls_.drawText(e.bubble.c_str(), ex - 68, ey - 140, 200, 40, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1,
+                            0xFFFFFF);
+        DrawEntity(in, e, ex, ey);
+    }
+}
+
+void WorldScene::CompeteForHover(const FrameInput& in, const EntityView& e, int left, int top, int w, int h, int base) {
+    if (in.pointerX < left || in.pointerX >= left + w || in.pointerY < top || in.pointerY >= top + h) return;
+    if (e.kind == kCharacter && e.body == kShadowCopyBody) return;
+    if (e.animationMode == 5 || e.animationMode == 6) return;
+    int score = base;
+    if (std::abs(e.x - in.ownX) > 1 || std::abs(e.y - in.ownY) > 1 || e.level != in.ownLevel) score += 25;
+    if (score > hover_.score) return;
+    hover_.score = score;
+    hover_.entity = &e;
+    hover_.kind = e.kind;
+    hover_.id = e.id;
+    hover_.name = e.name;
+}
+
+void WorldScene::DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number,
+                                   int mode, int value) {
+    // Motion blur: the picture of the last frame once more, half way, half transparent.
+    if (settings_.motionBlur && (e.kind == kProjectile || e.kind == kScriptedAnimation)) {
+        auto it = std::find_if(blur_.begin(), blur_.end(), [&](const auto& p) { return p.first == &e; });
+        if (it != blur_.end()) {
+            const Blur& b = it->second;
+            Blit((b.x + x) >> 1, (b.y + y) >> 1, b.w, b.h, b.sx, b.sy, b.group, b.number, drivers::kBlitTranslucent, 127);
+            blur_.erase(it);
+        }
+        if (mode == drivers::kBlitKeyed) blur_.push_back({&e, {true, x, y, w, h, sx, sy, group, number}});
+    }
+    Blit(x, y, w, h, sx, sy, group, number, mode, value);
+}
+
+void WorldScene::DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey) {
+    using namespace client::data;
+    switch (e.kind) {
+        case kGroundItem: {
+            ItemPicture size = ItemPictureSize(e.picture);
+            int lift = 0;
+            if (in.store != nullptr)
+                if (const LevelRecord* r = in.store->Level(e.x, e.y, e.level))
+                    if (const Wall* w = WallById(r->wallId); w != nullptr && (w->flags & wall_flag::kHeightSteps))
+                        lift = 24 + 24 * w->StepValue(r->wallVariant);
+            const int x = ex + e.jitterX - size.width / 2 + 32, y = ey + e.jitterY - size.height + 16 - lift;
+            Blit(x, y, size.width, size.height, 0, 0, kItemGroup, e.picture, drivers::kBlitKeyed, 0);
+            CompeteForHover(in, e, x, y, size.width, size.height, 14);
+            PlaceEntityLight(e);
+            return;
+        }
+        case kCharacter:
+        case kCorpse:
+            if (e.kind == kCharacter && (e.body == kFigureBody || e.body == kShadowCopyBody)) {
+                if (settings_.noPlayers && !e.own) return;
+                if (e.groundNow >= 72) return;
+                if (e.body == kShadowCopyBody && !e.own) return;
+                DrawFigure(e, ex, ey);
+                CompeteForHover(in, e, ex - 96 + 64, ey - 152 + 64, 64, 96, 12);
+                if (e.body == kFigureBody) PlaceEntityLight(e);
+                return;
+            }
+            if (settings_.noMonsters) return;
+            DrawCreature(in, e, ex, ey);
+            return;
+        case kGate: {
+            const int frame = static_cast<int>(gateClock_ / 4) * 96 % 768;
+            const int x = ex + e.jitterX - 48 + 32, y = ey + e.jitterY - 128 + 16;
+            Blit(x, y, 96, 128, frame, 0, kGateGroup, kGatePicture, drivers::kBlitKeyed, 0);
+            CompeteForHover(in, e, x, y, 96, 128, 15);
+            return;
+        }
+        case kProjectile:
+        case kScriptedAnimation: {
+            if (e.width <= 0 || e.height <= 0) return;
+            DrawPictureEntity(e, ex - e.width / 2 + 32, ey - e.height, e.width, e.height, e.sourceX, e.sourceY, e.imageGroup,
+                              e.look, e.blendMode, e.blendValue);
+            if (e.lightRadius > 0 && lattice_.LightingActive())
+                PlaceLightAt(lighting::kLightBase, e.x, e.y, static_cast<int>(e.stepX), static_cast<int>(e.stepY), e.lightRed,
+                             e.lightGreen, e.lightBlue, e.lightRadius, 255);
+            return;
+        }
+        case kDecorationWithState:
+        case kStaticDecoration: {
+            const Wall* wall = WallById(e.look);
+            const int W = wall != nullptr ? wall->width : kDefaultWallWidth;
+            const int H = wall != nullptr ? wall->height : kDefaultWallHeight;
+            if (e.kind == kDecorationWithState) {
+                const int s = e.hp;
+                int mode = drivers::kBlitKeyed, value = 2;
+                if (s <= 14) {
+                    mode = drivers::kBlitTinted;
+                    value = ((s << 18) + 0x430000) | (s * 1280 + 0x3400) | (s * 8 + 7);
+                }
+                const int x = ex + 32 - W / 2, y = ey - H + 32;
+                Blit(x, y, W, H, W * e.frame, 0, kWallGroup, e.look, mode, value);
+                CompeteForHover(in, e, x, y, W, H, 16);
+            } else {
+                int f = e.frame;
+                if (f < 0) return;
+                if (f > 23) f = 31 - f;
+                const int x = ex - W / 2 + 32, y = ey - H + 16;
+                Blit(x, y, W, H, (f & 7) * W, (f >> 3) * H, kWallGroup, e.look, drivers::kBlitAdditive, 0);
+                CompeteForHover(in, e, x, y, W, H, 16);
+            }
+            return;
+        }
+        default: return;
+    }
+}
+
+void WorldScene::DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey) {
+    using namespace client::data;
+    const MonsterType* type = MonsterTypeByNumber(e.monsterType);
+    int group = kCreatureGroup, number = e.body, W = 0, H = 0;
+    const Body* body = nullptr;
+    if (e.body >= kItemBodyBase) {
+        group = kItemGroup;
+        number = e.body - kItemBodyBase;
+        const ItemPicture size = ItemPictureSize(number);
+        W = size.width, H = size.height;
+    } else if (e.body >= kWallBodyBase) {
+        group = kWallGroup;
+        number = e.body - kWallBodyBase;
+        const Wall* wall = WallById(number);
+        W = wall != nullptr ? wall->width : kDefaultWallWidth;
+        H = wall != nullptr ? wall->height : kDefaultWallHeight;
+    } else {
+        body = BodyByNumber(e.body);
+        if (body == nullptr) return;  // a body beyond the table has no picture to draw
+        W = body->width, H = body->height;
+    }
+    int mode = drivers::kBlitKeyed, value = 0;
+    const int blend = type != nullptr ? type->blendMode : 0;
+    const uint32_t colour = type != nullptr ? (uint32_t(type->tint[0] & 0xFF) << 16 | uint32_t(type->tint[1] & 0xFF) << 8 | (type->tint[2] & 0xFF)) : 0x808080;
+    switch (blend) {
+        case 1: mode = drivers::kBlitTinted, value = static_cast<int>(colour); break;
+        case 2: mode = drivers::kBlitSilhouette; break;
+        case 3: mode = drivers::kBlitAdditive; break;
+        case 4: mode = drivers::kBlitTranslucent, value = 128; break;
+        case 5: return;
+        case 6: mode = drivers::kBlitTinted, value = static_cast<int>(TurnHue(colour, hueClock_)); break;
+        default: break;
+    }
+    const int drawW = type != nullptr && type->widthOverride > 0 ? type->widthOverride : W;
+    const int drawH = type != nullptr && type->heightOverride > 0 ? type->heightOverride : H;
+    const int x = ex - drawW / 2 + 32, y = ey - drawH + 16;
+    const bool animated = body != nullptr && (body->animationFlags & 1) != 0;
+    const int sx = animated ? 0 : e.animationFrame * W;
+    const int sy = animated || body == nullptr || body->directionRows == 0 ? 0 : e.facing * H;
+    if (body != nullptr && body->hovering != 0) Blit(x, y, W, H, sx, sy, group, number, drivers::kBlitShadow, 128);
+    if (animated) {
+        char name[32];
+        std::snprintf(name, sizeof name, e.animationName.rfind("attack", 0) == 0 ? "attackDIR%d" : "walkDIR%d", e.spriteDirection);
+        if (calls_.drawPC2 != nullptr)
+            calls_.drawPC2(ex - kFigureOriginX, ey - kFigureOriginY, 0, number, name, e.animationFrame,
+                           mode == drivers::kBlitTinted ? drivers::kSpriteTinted : drivers::kSpritePlain,
+                           drivers::SpriteParameter(static_cast<uint32_t>(value)), 0);
+    } else if (drawW != W || drawH != H) {
+        if (calls_.stretchBlit != nullptr) calls_.stretchBlit(x, y, drawW, drawH, sx, sy, W, H, group, number, drivers::kStretchKeyed);
+    } else {
+        Blit(x, y, W, H, sx, sy, group, number, mode, value);
+    }
+    CompeteForHover(in, e, x, y, drawW, drawH, 10);
+    if (type != nullptr && type->lightRadius > 0 && lattice_.LightingActive())
+        PlaceLightAt(lighting::kLightBase, e.x, e.y, 0, 0, type->lightColour[0], type->lightColour[1], type->lightColour[2],
+                     type->lightRadius / 100.0, 255);
+}
+
+}  // namespace world::render

@@ -1,0 +1,187 @@
+// The drawn world: the view around the origin, the tiles visited back to front storey by storey
+// with the entities of each tile, and around them the light lattice, the sky, particles, doors and
+// area effects. The game loop runs it in three places of a frame: the weather step first, then the
+// world drawing (door fades, the ambient and the tiles), then the particles and the light pass.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drivers/display_driver.h"
+#include "world/lighting/game_random.h"
+#include "world/lighting/light_lattice.h"
+#include "world/lighting/map_effects.h"
+#include "world/lighting/particles.h"
+#include "world/lighting/projectiles.h"
+#include "world/lighting/sky.h"
+#include "world/map_store.h"
+#include "world/render/draw_lists.h"
+#include "world/render/entity_view.h"
+
+namespace world::render {
+
+inline constexpr int kViewWidth = 640, kViewHeight = 352;
+inline constexpr int kDiagonals = 90;
+inline constexpr int kTileWidth = 64, kTileHeight = 32, kStoreyHeight = 96;
+inline constexpr int kFloorGroup = 1, kWallGroup = 3, kCreatureGroup = 4, kItemGroup = 5, kGateGroup = 10;
+inline constexpr int kVoidFloor = 486;
+inline constexpr int kSectorEdgeFloor = 25, kSectorCornerFloor = 167;
+inline constexpr int kGatePicture = 100;
+// Sprites (figures and animated creatures) are drawn with their origin this far up-left of the entity point.
+inline constexpr int kFigureOriginX = 96, kFigureOriginY = 152;
+inline constexpr int kShakeUnits = 20;
+inline constexpr double kFloorPhaseRate = 0.4;
+inline constexpr int kFloorPhases = 16;
+inline constexpr int kNoHover = 99;
+inline constexpr const char* kInvalidLightLine = "Invalid light in this area - please notify a GM.";
+
+// The driver entries the world draws with; the game fills them from the display driver, tests from
+// a recorder.
+struct DisplayCalls {
+    drivers::BlitFn blit = nullptr;
+    drivers::StretchBlitFn stretchBlit = nullptr;
+    drivers::DrawPC2Fn drawPC2 = nullptr;
+    drivers::FilledBoxFn filledBox = nullptr;
+    drivers::FeDrawTextFn drawText = nullptr;
+    drivers::LbAssignColorsFn lbAssignColors = nullptr;
+    drivers::LbAdditiveFn lbAdditive = nullptr;
+    drivers::LbProcessFn lbProcess = nullptr;
+    drivers::LbParticleFn lbParticle = nullptr;
+    drivers::PushClipRegionFn pushClip = nullptr;
+    drivers::PopClipRegionFn popClip = nullptr;
+};
+
+struct ViewState {
+    int vx = 256, vy = 256, vz = 0;
+    double sx = 0, sy = 0, sz = 0;
+    double shake = 0, strongShake = 0;
+    int jitterX = 0, jitterY = 0;
+    double floorPhase = 0;
+    int hiddenFloor = 0;
+    int roofCutOff = kNoCutOff;
+};
+
+struct SceneSettings {
+    bool highQualityLighting = false;  // [Display] HQLighting
+    bool filter = true;                // [Display] HQFilter
+    bool motionBlur = false;           // [Display] MotionBlur
+    bool noMonsters = false;           // [Parents] NoMonsters
+    bool noPlayers = false;            // [Parents] NoPlayers
+    bool sectorGrid = false;           // the console's "grid"
+    bool editorOpen = false;
+    bool musicOn = true;
+};
+
+// What the frame needs from the rest of the game.
+struct FrameInput {
+    const MapStore* store = nullptr;
+    int map = -1;
+    double t = 1.0;          // frame time factor
+    uint32_t nowMs = 0;
+    std::vector<EntityView*> entities;
+    int pointerX = -1, pointerY = -1;
+    int ownX = 0, ownY = 0, ownLevel = 0;  // the own character's target position
+    bool ownDead = false;
+    bool ownFrozen = false;
+};
+
+struct Hover {
+    int score = kNoHover;
+    const EntityView* entity = nullptr;
+    int kind = -1, id = -1;
+    std::string name;
+};
+
+class WorldScene {
+public:
+    WorldScene();
+
+    DisplayCalls& Calls() { return calls_; }
+    SceneSettings& Settings() { return settings_; }
+    ViewState& View() { return view_; }
+    const ViewState& View() const { return view_; }
+    DrawLists& Lists() { return lists_; }
+    lighting::LightLattice& Lattice() { return lattice_; }
+    lighting::Sky& TheSky() { return sky_; }
+    lighting::ParticleSystem& Particles() { return particles_; }
+    lighting::DoorBook& Doors() { return doors_; }
+    lighting::AreaEffects& Areas() { return areas_; }
+    lighting::Projectiles& Flying() { return projectiles_; }
+    const Hover& LastHover() const { return hover_; }
+    void SetLineSink(std::function<void(const std::string&)> lines) { lines_ = std::move(lines); }
+    // Builds the lattice from the driver's grid (after the light blending was enabled).
+    void BuildLattice(drivers::LbRetrieveGridSizeFn size, drivers::LbRetrieveGridRCFn nodes);
+
+    // The view origin: clamped to the map; the occlusion grid follows it.
+    void SetOrigin(const MapStore* store, int x, int y, int z);
+    void SetScroll(double sx, double sy, double sz);
+    void StartShake(bool strong);
+    // Map changes: doors and area effects belong to the map left behind.
+    void LeftMap();
+
+    // Section 0: the weather and the particle clocks.
+    void StepWeather(const FrameInput& in);
+    // Draw lists from the frame's entities and the projectiles, which fly one frame first (the entity
+    // frame pass calls it once per frame).
+    void BuildDrawLists(const FrameInput& in);
+    // Section 4: door fades, the ambient, the world.
+    void DrawWorld(const FrameInput& in);
+    // Section 5: particles and the light pass (skipped while the map editor is open), then the
+    // screen wave.
+    void Lights(const FrameInput& in);
+
+    // The tile under a screen point at the view level.
+    void TileAt(int screenX, int screenY, int* x, int* y) const;
+    int AmbientThisFrame() const { return ambient_; }
+    int DarknessThisFrame() const { return darkness_; }
+
+private:
+    void FrameStart(const FrameInput& in);
+    void RebuildOcclusion(const MapStore* store);
+    void DrawTile(const FrameInput& in, int x, int y, int i, int j, int mx, int my);
+    void DrawFloor(uint16_t word, int x, int y, bool animated);
+    void DrawWall(const FrameInput& in, int wallId, int variant, int x, int yk, int mx, int my, int k);
+    void RunScript(const FrameInput& in, const LevelRecord& record, int mx, int my, int k);
+    void DrawEntities(const FrameInput& in, int i, int j, int level, int x, int y);
+    void DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey);
+    void DrawFigure(EntityView& e, int ex, int ey);
+    void DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey);
+    void DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number, int mode,
+                           int value);
+    void CompeteForHover(const FrameInput& in, const EntityView& e, int left, int top, int w, int h, int base);
+    void PlaceEntityLight(const EntityView& e);
+    void PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha);
+    void Overlays(const FrameInput& in);
+    void Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value);
+
+    DisplayCalls calls_;
+    SceneSettings settings_;
+    ViewState view_;
+    DrawLists lists_;
+    lighting::LightLattice lattice_;
+    lighting::Sky sky_;
+    lighting::ParticleSystem particles_;
+    lighting::DoorBook doors_;
+    lighting::AreaEffects areas_;
+    lighting::Projectiles projectiles_;
+    GameRandom shakeRandom_{99};
+    Hover hover_;
+    std::function<void(const std::string&)> lines_;
+    std::set<uint32_t> reportedLights_;  // tiles whose bad light was reported on this map
+    int ambient_ = 255;
+    int darkness_ = 0;
+    double hueClock_ = 0, gateClock_ = 0;
+    bool highQualityBuilt_ = false;
+    int occlusionX_ = -1, occlusionY_ = -1, occlusionLevel_ = -1;
+    const MapStore* occlusionStore_ = nullptr;
+    struct Blur {
+        bool held = false;
+        int x, y, w, h, sx, sy, group, number;
+    };
+    std::vector<std::pair<const EntityView*, Blur>> blur_;
+};
+
+}  // namespace world::render

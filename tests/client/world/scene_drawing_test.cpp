@@ -1,0 +1,401 @@
+// The world drawing as the display sees it: scenes on a small map compared call for call, the draw
+// lists' order and placement, the creature blends and the figure's layers per facing, hover scoring.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "scene_recorder.h"
+#include "world/lighting/map_effects.h"
+#include "world/render/draw_lists.h"
+
+namespace scene_test {
+namespace {
+
+using world::render::EntityView;
+using world::render::kCharacter;
+using world::render::kGroundItem;
+using world::render::kCorpse;
+
+uint8_t DoorMessage[8];
+const uint8_t* DoorState(int x, int y, int level, bool instant, bool open) {
+    const uint8_t bytes[8] = {3, static_cast<uint8_t>(level), static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8),
+                              static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(instant), static_cast<uint8_t>(open)};
+    std::copy(bytes, bytes + 8, DoorMessage);
+    return DoorMessage;
+}
+
+struct SceneCase {
+    const char* what;
+    std::function<void(world::MapStore&, world::render::WorldScene&)> build;
+    std::vector<Call> expected;
+};
+
+TEST_F(SceneTest, ScenesDrawExactlyTheseCalls) {
+    const int x = kCentreX, y = kCentreY;
+    const SceneCase cases[] = {
+        {"an empty map draws only void floors", [](auto&, auto&) {}, {}},
+        {"a floor of the table at the origin",
+         [](auto& s, auto&) { s.SetFloor(kOriginX, kOriginY, 0, 1 | 2 << 14); },
+         {Blit(x, y - 32, 64, 32, 128, 0, 1, 1, 1, 0)}},
+        {"a raised tile is drawn 16 pixels higher per step",
+         [](auto& s, auto&) {
+             s.SetFloor(kOriginX, kOriginY, 0, 1);
+             s.SetHeight(kOriginX, kOriginY, 3);
+         },
+         {Blit(x, y - 48 - 32, 64, 32, 0, 0, 1, 1, 1, 0)}},
+        {"a floor id beyond the table is 32 high in its variant column",
+         [](auto& s, auto&) { s.SetFloor(kOriginX, kOriginY, 0, 50 | 2 << 14); },
+         {Blit(x, y - 32, 64, 32, 128, 0, 1, 50, 1, 0)}},
+        {"a taller floor and an overlay",
+         [](auto& s, auto&) {
+             s.SetFloor(kOriginX, kOriginY, 0, 3);
+             s.SetOverlayFloor(kOriginX, kOriginY, 0, 1 | 1 << 14);
+         },
+         {Blit(x, y - 48, 64, 48, 0, 0, 1, 3, 1, 0), Blit(x, y - 32, 64, 32, 64, 0, 1, 1, 1, 0)}},
+        {"a wall, the floor above it and the storey above",
+         [](auto& s, auto&) {
+             s.SetFloor(kOriginX, kOriginY, 0, 1);
+             s.SetWall(kOriginX, kOriginY, 0, 1, 1);
+             s.SetFloor(kOriginX, kOriginY, 1, 1);
+             s.SetWall(kOriginX, kOriginY, 1, 3, 0);
+         },
+         {Blit(x, y - 32, 64, 32, 0, 0, 1, 1, 1, 0), Blit(x, y - 128, 64, 128, 64, 0, 3, 1, 1, 0),
+          Blit(x, y - 96 - 32, 64, 32, 0, 0, 1, 1, 1, 0), Blit(x - 48 + 32, y - 96 - 64, 96, 64, 0, 0, 3, 3, 1, 0)}},
+        {"the roof cut-off at the view level keeps the wall and drops what is above",
+         [](auto& s, auto& scene) {
+             s.SetFloor(kOriginX, kOriginY, 0, 1);
+             s.SetWall(kOriginX, kOriginY, 0, 1, 0);
+             s.SetFloor(kOriginX, kOriginY, 1, 1);
+             s.SetWall(kOriginX, kOriginY, 1, 3, 0);
+             scene.View().roofCutOff = 0;
+         },
+         {Blit(x, y - 32, 64, 32, 0, 0, 1, 1, 1, 0), Blit(x, y - 128, 64, 128, 0, 0, 3, 1, 1, 0)}},
+        {"a wall beyond the table draws nothing, a second wall by property does",
+         [](auto& s, auto&) {
+             s.SetWall(kOriginX, kOriginY, 0, 40, 0);
+             world::PropertyBytes p{};
+             p[0] = '&';
+             p[1] = 3;
+             p[3] = 1;
+             s.SetProperty(kOriginX, kOriginY, 0, p);
+         },
+         {Blit(x - 48 + 32, y - 64, 96, 64, 96, 0, 3, 3, 1, 0)}},
+        {"a door half open shows its middle row",
+         [](auto& s, auto& scene) {
+             s.SetWall(kOriginX, kOriginY, 0, 2, 0);
+             scene.Doors().OnDoorState(DoorState(kOriginX, kOriginY, 0, true, false), 8, 3);
+             scene.Doors().OnDoorState(DoorState(kOriginX, kOriginY, 0, false, true), 8, 3);
+             scene.Doors().Step(7);
+         },
+         {Blit(x, y - 128, 64, 128, 0, 2 * 128, 3, 2, 1, 0)}},
+        {"a door wide open shows its last row, not the one past it",
+         [](auto& s, auto& scene) {
+             s.SetWall(kOriginX, kOriginY, 0, 2, 0);
+             scene.Doors().OnDoorState(DoorState(kOriginX, kOriginY, 0, true, true), 8, 3);
+         },
+         {Blit(x, y - 128, 64, 128, 0, 3 * 128, 3, 2, 1, 0)}},
+        {"the hidden floor id hides floors up to it",
+         [](auto& s, auto& scene) {
+             s.SetFloor(kOriginX, kOriginY, 0, 1);
+             s.SetOverlayFloor(kOriginX, kOriginY, 0, 2);
+             scene.View().hiddenFloor = 1;
+         },
+         {Blit(x, y - 32, 64, 32, 0, 0, 1, 2, 1, 0)}},
+    };
+    for (const SceneCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.build(store_, scene_);
+        scene_.SetOrigin(&store_, kOriginX, kOriginY, 0);
+        Frame();
+        EXPECT_EQ(Drawn(), c.expected);
+        TearDown();
+    }
+}
+
+TEST_F(SceneTest, EmptyMapVisitsEveryTileInReachOnce) {
+    Frame();
+    // 90 diagonals from 1 to 90 tiles; those ending above the view (screen y not below -32) and
+    // tiles beyond x -383..1023 are skipped.
+    size_t expected = 0;
+    int X0 = 288, Y0 = -352;
+    for (int d = 1; d <= 90; ++d, X0 -= 32, Y0 += 16) {
+        if (Y0 <= -32) continue;
+        for (int n = 0; n < d; ++n)
+            if (X0 + 64 * n >= -383 && X0 + 64 * n <= 1023) ++expected;
+    }
+    EXPECT_EQ(Calls().size(), expected);
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(SceneTest, ViewLevelTwoShiftsTheGridAndSkipsHighDiagonals) {
+    store_.SetFloor(kOriginX, kOriginY, 0, 1);
+    store_.SetFloor(kOriginX, kOriginY, 2, 1);  // the floor above level 1
+    scene_.SetOrigin(&store_, kOriginX, kOriginY, 2);
+    Frame();
+    // The origin's tile lies on diagonal 47 at tile 23; its ground at y 384, level 2 at y 192.
+    EXPECT_EQ(Drawn(), (std::vector<Call>{Blit(kCentreX, 384 - 32, 64, 32, 0, 0, 1, 1, 1, 0),
+                                          Blit(kCentreX, 384 - 192 - 32, 64, 32, 0, 0, 1, 1, 1, 0)}));
+    for (const Call& c : Calls()) EXPECT_GT(c.values[1] + 32, -224) << "a diagonal above the view was drawn";
+}
+
+TEST_F(SceneTest, AnimatedFloorsStepWithThePhase) {
+    store_.SetFloor(kOriginX, kOriginY, 0, 2);
+    in_.t = 10;  // phase 4: step (3 & (4 >> 1)) = 2
+    Frame();
+    EXPECT_EQ(Drawn(), std::vector<Call>{Blit(kCentreX, kCentreY - 32, 64, 32, 128, 0, 1, 2, 1, 0)});
+}
+
+TEST(DrawLists, PlacementOffsetsPutSteppingEntitiesInTheCellDrawnLast) {
+    struct Case {
+        double stepX, stepY;
+        int di, dj, drawDX, drawDY;
+    } const cases[] = {
+        {0, 0, 0, 0, 0, 0},    {20, 0, 1, -1, -64, 0}, {20, 10, 1, 0, -32, -16},
+        {-20, 10, 0, 1, 32, -16}, {0, 10, 1, 1, 0, -32}, {-20, 0, 0, 0, 0, 0}, {0, -10, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        world::render::DrawLists lists;
+        lists.Begin(100, 100, 0);
+        EntityView e;
+        e.kind = kCharacter;
+        e.x = 100, e.y = 100;
+        e.stepX = c.stepX, e.stepY = c.stepY;
+        ASSERT_TRUE(lists.Enter(&e, 0));
+        SCOPED_TRACE(testing::Message() << "step " << c.stepX << ", " << c.stepY);
+        EXPECT_EQ(lists.Cell(17 + c.di, 17 + c.dj).count, 1);
+        EXPECT_EQ(e.drawDX, c.drawDX);
+        EXPECT_EQ(e.drawDY, c.drawDY);
+    }
+}
+
+TEST(DrawLists, OrderByPriorityLaterFirstWithinOneAndGridEdges) {
+    world::render::DrawLists lists;
+    lists.Begin(100, 100, 0);
+    EntityView figure1, figure2, item, corpse;
+    figure1.kind = figure2.kind = kCharacter;
+    item.kind = kGroundItem;
+    corpse.kind = kCorpse;
+    for (EntityView* e : {&figure1, &item, &figure2, &corpse}) {
+        e->x = e->y = 100;
+        lists.Enter(e, world::render::OccupancyWeight(*e, true));
+    }
+    const auto& cell = lists.Cell(17, 17);
+    ASSERT_EQ(cell.count, 4);
+    EXPECT_EQ(cell.entries[0].entity, &corpse);
+    EXPECT_EQ(cell.entries[1].entity, &item);
+    EXPECT_EQ(cell.entries[2].entity, &figure2);
+    EXPECT_EQ(cell.entries[3].entity, &figure1);
+    EXPECT_EQ(lists.OccupancyAt(100, 100), 50);
+    EXPECT_TRUE(lists.BlockedAt(100, 100));
+
+    // Columns and rows run 0-89: the tile at cell 89 is in, the one at cell 90 is out.
+    EntityView edge, past;
+    edge.x = 100 + 89 - 17, edge.y = 100;
+    past.x = 100 + 90 - 17, past.y = 100;
+    EXPECT_TRUE(lists.Enter(&edge, 0));
+    EXPECT_FALSE(lists.Enter(&past, 0));
+    past.x = 100, past.y = 100 + 90 - 17;
+    EXPECT_FALSE(lists.Enter(&past, 0));
+
+    lists.Mark(100, 100);
+    EXPECT_EQ(lists.MarkAt(100, 100), 4);
+    lists.Begin(100, 100, 0);
+    EXPECT_EQ(lists.MarkAt(100, 100), 3);
+    EXPECT_EQ(lists.OccupancyAt(100, 100), 0);
+}
+
+TEST_F(SceneTest, CreatureBlendModes) {
+    EntityView monster;
+    monster.kind = kCharacter;
+    monster.x = kOriginX, monster.y = kOriginY;
+    monster.body = 1;
+    in_.entities = {&monster};
+    const uint32_t colour = 0x102030;
+    struct Case {
+        int blend;
+        int mode;
+        int64_t value;
+        bool drawn;
+    } const cases[] = {{0, 1, 0, true},  {1, 8, colour, true}, {2, 2, 0, true}, {3, 16, 0, true},
+                       {4, 4, 128, true}, {5, 0, 0, false}};
+    // The entity point: (288, 192 - 32); an 80 x 60 body stands at (ex - 40 + 32, ey - 60 + 16).
+    const int ex = kCentreX, ey = kCentreY - 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blend);
+        monster.monsterType = c.blend + 1;
+        Frame();
+        std::vector<Call> expected;
+        if (c.drawn) expected.push_back(Blit(ex - 40 + 32, ey - 60 + 16, 80, 60, 0, 0, 4, 1, c.mode, c.value));
+        EXPECT_EQ(Drawn(), expected);
+    }
+    // The hue-cycling tint turns the colour as time passes.
+    monster.monsterType = 7;
+    in_.t = 1;
+    Frame();
+    ASSERT_EQ(Drawn().size(), 1u);
+    const int64_t first = Drawn()[0].values[9];
+    EXPECT_EQ(Drawn()[0].values[8], 8);
+    Frame();
+    EXPECT_NE(Drawn()[0].values[9], first);
+}
+
+TEST_F(SceneTest, CreatureShadowStretchAndParentalSwitches) {
+    client::data::g_gameData.monsters[0].widthOverride = 40;
+    client::data::g_gameData.monsters[0].heightOverride = 30;
+    EntityView shadowed, stretched, player, own;
+    shadowed.kind = stretched.kind = player.kind = own.kind = kCharacter;
+    shadowed.x = kOriginX + 1, shadowed.y = kOriginY - 1;
+    shadowed.body = 2;
+    shadowed.monsterType = 2;  // blend 1
+    stretched.x = kOriginX, stretched.y = kOriginY;
+    stretched.body = 1;
+    stretched.monsterType = 1;
+    player.x = kOriginX - 1, player.y = kOriginY + 1;
+    own.x = own.y = kOriginX;
+    own.own = true;
+    in_.entities = {&shadowed, &stretched, &player, &own};
+    Frame();
+    const int ex = kCentreX, ey = kCentreY - 32;
+    std::vector<Call> drawn = Drawn();
+    auto count = [&](const std::string& entry) { return std::count_if(drawn.begin(), drawn.end(), [&](const Call& c) { return c.entry == entry; }); };
+    EXPECT_EQ(count("StretchBlit"), 1);
+    EXPECT_EQ(count("DrawPC2"), 2);  // two figures, one body layer each
+    const Call stretch = *std::find_if(drawn.begin(), drawn.end(), [](const Call& c) { return c.entry == "StretchBlit"; });
+    EXPECT_EQ(stretch, (Call{"StretchBlit", {ex - 20 + 32, ey - 30 + 16, 40, 30, 0, 0, 80, 60, 4, 1, 1}, ""}));
+    // The shadow (mode 64) comes right before the tinted body.
+    auto shadow = std::find_if(drawn.begin(), drawn.end(), [](const Call& c) { return c.entry == "Blit" && c.values[8] == 64; });
+    ASSERT_NE(shadow, drawn.end());
+    ASSERT_NE(shadow + 1, drawn.end());
+    EXPECT_EQ((shadow + 1)->values[8], 8);
+
+    scene_.Settings().noMonsters = true;
+    scene_.Settings().noPlayers = true;
+    Frame();
+    drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 1u) << "only the own figure is left";
+    EXPECT_EQ(drawn[0].entry, "DrawPC2");
+    EXPECT_EQ(drawn[0].values[0], ex - 96);
+}
+
+TEST_F(SceneTest, FigureLayersInTheOrderOfEachFacing) {
+    using client::data::ItemType;
+    // Worn pictures: weapon 3, armour 2 (cape 7), shield 6, gauntlets 1, boots 4, helmet 5.
+    ItemType blank;
+    client::data::g_gameData.items.assign(6, blank);
+    const int pictures[6] = {3, 2, 6, 1, 4, 5};
+    for (int k = 0; k < 6; ++k) client::data::g_gameData.items[static_cast<size_t>(k)].wornPicture = static_cast<uint8_t>(pictures[k]);
+    client::data::g_gameData.items[1].capePicture = 7;
+    EntityView figure;
+    figure.kind = kCharacter;
+    figure.x = kOriginX, figure.y = kOriginY;
+    figure.own = true;
+    for (int k = 0; k < 6; ++k) figure.worn[static_cast<size_t>(k)] = k + 1;
+    in_.entities = {&figure};
+    // Named by picture: W weapon, B body, G gauntlets, A armour, b boots, C cape, H helmet, S shield.
+    auto name = [](const Call& c) {
+        if (c.values[2] == 0) return 'B';
+        switch (c.values[3]) {
+            case 3: return 'W';
+            case 2: return 'A';
+            case 6: return 'S';
+            case 1: return 'G';
+            case 4: return 'b';
+            case 5: return 'H';
+            case 7: return 'C';
+        }
+        return '?';
+    };
+    const char* orders[8] = {"WBGAbCHS", "SBGAbCHW", "SBWGAbCH", "BGAbCWHS", "SBWGAbCH", "BGAbCHWS", "WBGAbCHS", "SBGAbCHW"};
+    for (int facing = 0; facing < 8; ++facing) {
+        figure.facing = facing;
+        figure.spriteDirection = facing;
+        Frame();
+        std::string order;
+        for (const Call& c : Drawn()) {
+            ASSERT_EQ(c.entry, "DrawPC2");
+            EXPECT_EQ(c.text, "standDIR" + std::to_string(facing));
+            order += name(c);
+        }
+        EXPECT_EQ(order, orders[facing]) << "facing " << facing;
+    }
+    // Boots under the armour when the armour says so.
+    client::data::g_gameData.items[1].bootsUnderArmour = 1;
+    figure.facing = 3;
+    Frame();
+    std::string order;
+    for (const Call& c : Drawn()) order += name(c);
+    EXPECT_EQ(order, "BGbACWHS");
+}
+
+TEST_F(SceneTest, HoverPrefersLowerScoresAndLaterTiesAndSkipsShadowCopies) {
+    client::data::g_gameData.itemPictures.clear();
+    EntityView item, near, far, copy;
+    item.kind = kGroundItem;
+    item.id = 1;
+    item.x = kOriginX, item.y = kOriginY;
+    near.kind = kCharacter;
+    near.id = 2;
+    near.body = 1;
+    near.monsterType = 1;
+    near.x = kOriginX, near.y = kOriginY;
+    far = near;
+    far.id = 3;
+    copy.kind = kCharacter;
+    copy.body = world::render::kShadowCopyBody;
+    copy.own = true;
+    copy.id = 4;
+    copy.x = kOriginX, copy.y = kOriginY;
+    in_.entities = {&item, &near, &copy};
+    // The pointer over the tile's centre, inside the item picture and the creature's.
+    in_.pointerX = kCentreX + 32;
+    in_.pointerY = kCentreY - 40;
+    Frame();
+    EXPECT_EQ(scene_.LastHover().id, 2) << "a creature (10) beats a ground item (14)";
+    EXPECT_EQ(scene_.LastHover().score, 10);
+    in_.ownX = kOriginX + 5;  // now everything is far: 35 for the creature, 39 for the item
+    Frame();
+    EXPECT_EQ(scene_.LastHover().score, 35);
+    in_.pointerX = 0, in_.pointerY = 0;
+    Frame();
+    EXPECT_EQ(scene_.LastHover().entity, nullptr);
+    EXPECT_EQ(scene_.LastHover().score, world::render::kNoHover);
+}
+
+TEST_F(SceneTest, TileUnderThePointer) {
+    const struct {
+        int sx, sy, dx, dy;
+    } cases[] = {{320, 176, 0, 0}, {320 + 32, 176 + 16, 1, 0}, {320 - 32, 176 + 16, 0, 1}, {320, 176 - 32, -1, -1},
+                 {320, 176 + 32, 1, 1}};
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        scene_.TileAt(c.sx, c.sy, &x, &y);
+        EXPECT_EQ(x, kOriginX + c.dx) << c.sx << "," << c.sy;
+        EXPECT_EQ(y, kOriginY + c.dy) << c.sx << "," << c.sy;
+    }
+}
+
+TEST_F(SceneTest, ScriptsLightsAndTheInvalidLightLine) {
+    std::vector<std::string> lines;
+    scene_.SetLineSink([&](const std::string& t) { lines.push_back(t); });
+    auto script = [&](int x, const char* name) {
+        world::PropertyBytes p{};
+        p[0] = 's';
+        for (size_t i = 0; name[i] != 0 && i < 11; ++i) p[1 + i] = static_cast<uint8_t>(name[i]);
+        store_.SetProperty(x, kOriginY, 0, p);
+    };
+    script(kOriginX, "XPAB");          // too short
+    script(kOriginX + 1, "XP1BCAA3");  // not letters
+    script(kOriginX + 2, "XPABCAZ3");  // no such kind
+    script(kOriginX + 3, "%5cellar");  // darkness 5 for this frame
+    Frame();
+    Frame();
+    EXPECT_EQ(lines, std::vector<std::string>(3, world::render::kInvalidLightLine)) << "once per tile, not per frame";
+    EXPECT_EQ(scene_.DarknessThisFrame(), 5);
+    scene_.LeftMap();
+    Frame();
+    EXPECT_EQ(lines.size(), 6u) << "a new map reports again";
+}
+
+}  // namespace
+}  // namespace scene_test
