@@ -52,7 +52,10 @@ std::string quickBarOwner;
 
 bool AltHeld() { return KeyHeld(scan::kLeftAlt) || KeyHeld(scan::kRightAlt); }
 
-bool Suspended() { return PluginActive(); }
+bool Suspended() {
+    const HotkeySlots& slots = HotkeySlotsFor();
+    return slots.keysSuspended != nullptr ? slots.keysSuspended() : PluginActive();
+}
 
 void SendRun(const protocol::channel::Channel& channel) {
     const uint8_t text = kRunText;

@@ -46,6 +46,8 @@ inline constexpr uint8_t kPickUpCode = 'Z';
 // What the keys reach in the neighbours that come with later work. Each empty slot makes its key
 // do nothing, which the key table documents.
 struct HotkeySlots {
+    // Whether the keys are suspended. Empty: while a plug-in is active.
+    bool (*keysSuspended)() = nullptr;
     // The position of the last item lying on the player's own tile and level (the entity list's
     // last ground item there); false when there is none or the player has no entity.
     bool (*groundItemAtFeet)(int32_t* x, int32_t* y) = nullptr;
