@@ -1,5 +1,8 @@
 #include "game/entity_steps.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 
 #include "core/client_state.h"
@@ -29,6 +32,54 @@ void CopyOwnToPlayer() {
     client::SetPlayerPosition(own->x, own->y, own->level, static_cast<int32_t>(own->facing & 7));
 }
 
+// With QUORIN_ENTITY_TRACE naming a file, every tile a monster or player figure moves to, and
+// every one that leaves the list, is written there with the client's clock: tests read how the
+// village played out in the real client.
+class EntityTrace {
+public:
+    EntityTrace() {
+        if (const char* path = std::getenv("QUORIN_ENTITY_TRACE"); path != nullptr && *path != '\0')
+            file_ = std::fopen(path, "w");
+    }
+    ~EntityTrace() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // A request of the entities as it is queued, by the client's clock.
+    void Sent(uint8_t channel, const uint8_t* payload, size_t length) {
+        if (file_ == nullptr) return;
+        std::fprintf(file_, "%u sent %u", protocol::WaitNowMs(), channel);
+        for (size_t i = 0; i < length; ++i) std::fprintf(file_, " %u", payload[i]);
+        std::fputc('\n', file_);
+    }
+    void AfterPass() {
+        if (file_ == nullptr) return;
+        const uint32_t now = protocol::WaitNowMs();
+        std::map<int32_t, std::pair<int, int>> seen;
+        world::TheEntities().ForEach([&](const world::Entity& e) {
+            if (e.kind != world::kCharacter || e.deadCopy || world::IsNowhere(e)) return;
+            seen[e.id] = {e.x, e.y};
+            const auto before = last_.find(e.id);
+            if (before == last_.end())
+                std::fprintf(file_, "%u new %d %d %d\n", now, e.id, e.x, e.y);
+            else if (before->second != std::make_pair(e.x, e.y))
+                std::fprintf(file_, "%u step %d %d %d %d %d\n", now, e.id, before->second.first, before->second.second, e.x, e.y);
+        });
+        for (const auto& [id, place] : last_)
+            if (seen.find(id) == seen.end()) std::fprintf(file_, "%u gone %d %d %d\n", now, id, place.first, place.second);
+        last_ = std::move(seen);
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::map<int32_t, std::pair<int, int>> last_;
+};
+
+EntityTrace& Trace() {
+    static EntityTrace trace;
+    return trace;
+}
+
 void ViewMoved(int x, int y, int z) {
     world::TheWorld().ViewMovedTo(x, y);
     (void)z;
@@ -40,6 +91,7 @@ void InstallEntities() {
     world::InstallEntityChannels();
     world::EntityServices& services = world::TheEntityServices();
     services.send = [](uint8_t channel, const uint8_t* payload, size_t length) {
+        Trace().Sent(channel, payload, length);
         return protocol::SendPacket(channel, length, payload) != 0;
     };
     services.now = [] { return protocol::WaitNowMs(); };
@@ -71,6 +123,7 @@ void BeginEntities() {
     // Entities the server sent between the login and this first frame stay.
     const protocol::ConnectionState& connection = protocol::Connection();
     world::EntityState& state = world::TheEntityState();
+    state.loginSet = true;
     state.loginX = connection.startX;
     state.loginY = connection.startY;
     state.noGore = client::g_client.player.noGore != 0;
@@ -85,6 +138,7 @@ void RunEntities(float factor, bool firstFrame) {
         if (world::TheWorld().Store().Loaded()) world::SettleLevels(*own, world::TheWorld().Store());
     }
     world::RunFramePass(factor);
+    Trace().AfterPass();
     CopyOwnToPlayer();
     ReportPositionOnChange();
 }

@@ -74,6 +74,7 @@ struct Session {
     bool revisionsSent = false;   // the revision list of that map went out
     QuestBoardState board;
     SceneState scene;
+    std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
 };
 
 struct ScheduledSend {
@@ -162,6 +163,14 @@ void ServiceEffects(TestPeer* peer, Session* session, uint32_t now);
 bool HandleDoorPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 // A line of the scene's (1), one that is not (0), or one of its lines that cannot be read (-1, with *error).
 int ApplySceneScriptLine(PeerOptions* options, const std::string& line, std::string* error);
+// The living village (peer_village.cpp): started when a character enters, run every pass, its
+// answers to the client's name and appearance requests, and its script lines.
+void StartVillage(TestPeer* peer, Session* session);
+void ServiceVillage(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleVillagePacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyVillageScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The server's word on where the own character stands, after each position report it accepts.
+void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -228,6 +228,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceWeather(peer, s, now);
         ServiceDoors(peer, s, now);
         ServiceEffects(peer, s, now);
+        ServiceVillage(peer, s, now);
     }
 }
 

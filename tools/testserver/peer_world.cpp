@@ -96,6 +96,7 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
             AppendLog(peer, session, 0, {}, "builder flag sent to " + account);
         }
     }
+    StartVillage(peer, session);
 }
 
 std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
@@ -118,8 +119,10 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
                     return true;
                 };
                 int x = 0, y = 0;
-                if (packed(&x) && packed(&y))
+                if (packed(&x) && packed(&y)) {
                     note += " (" + std::to_string(x) + ", " + std::to_string(y) + ") level " + std::to_string(payload[0] & 7);
+                    ConfirmVillagePosition(peer, session, x, y, payload[0] & 7);
+                }
             }
             if (session->map >= 0 && !session->revisionsSent) note += SendRevisionList(peer, session);
             return note;
@@ -135,7 +138,7 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
             return "note request: sector " + std::to_string(sector);
         }
         case 107: return payload.size() == 1 ? "ground report " + std::to_string(payload[0]) : "ground report of the wrong size";
-        default: return "";
+        default: return HandleVillagePacket(peer, session, channel, payload);
     }
 }
 
@@ -178,7 +181,9 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!(words >> ms >> hostile >> map) || ms < 0 || hostile != "hostile" || map < 0 || map > 255) return bad();
         for (const Bytes& payload : HostileSectorTraffic(map)) ScheduleSend(peer, static_cast<uint32_t>(ms), 86, payload);
     } else {
-        return bad();
+        bool recognised = false;
+        if (!ApplyVillageScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised) return bad();
     }
     return true;
 }

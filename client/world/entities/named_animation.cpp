@@ -177,7 +177,9 @@ void AdvanceNamedAnimation(Entity& e, float t, const FigureContext& context) {
 
     Transition(e);
 
-    const std::string name = FigureSpriteName(e);
+    // Each direction is a sprite of its own ("walkSWDIR3"); its frame references give the count,
+    // the rate, the sounds and the flags.
+    const std::string name = FigureSpriteName(e) + "DIR" + std::to_string(SpriteDirection(e.facing));
     const int32_t n = QueryInt(name, drivers::kFrameQueryCount);
     if (n <= 0) {
         // Without the sprite nothing plays; the animation counts as over so that the states it

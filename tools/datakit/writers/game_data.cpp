@@ -207,6 +207,14 @@ void AddMonsters(GameData* data) {
     imp.attackEffect = 1;
     imp.deathEffect = 2;
     data->bodies[5].hovering = 1;
+    // A creature the server names itself and dresses as a figure (the test peer's warden).
+    MonsterType warden;
+    warden.name = "Warden";
+    warden.speed = 2;
+    warden.bleeds = 1;
+    warden.named = 1;
+    data->monsters.push_back(warden);
+    data->bodies.push_back(data->bodies[2]);
 }
 
 void AddSpellsAndSkills(GameData* data) {

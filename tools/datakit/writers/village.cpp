@@ -78,6 +78,15 @@ bool Build(MapStore& store, bool market, std::string* error) {
         check(store.SetWall(290, i - 50, 0, kStoneWall, 1));
     }
     check(store.SetWall(285, 240, 0, kDoor, 0));
+    // The monsters' pen east of the square (the test peer keeps its monsters inside the fence).
+    for (int x = 270; x <= 280; ++x) {
+        check(store.SetWall(x, 242, 0, kStoneWall, 0));
+        check(store.SetWall(x, 250, 0, kStoneWall, 0));
+    }
+    for (int y = 243; y < 250; ++y) {
+        check(store.SetWall(270, y, 0, kStoneWall, 1));
+        check(store.SetWall(280, y, 0, kStoneWall, 1));
+    }
     // The two-storey house: stone walls with glass windows on both storeys, stairs, a floor between
     // the storeys and a roof.
     constexpr int x0 = 270, y0 = 280, side = 7;

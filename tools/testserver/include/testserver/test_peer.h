@@ -62,6 +62,26 @@ struct PeerOptions {
     int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
     // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
     int boltX = -1, boltY = -1;
+    // The living village (peer_village*.cpp), each part switched on by its script line.
+    struct Village {
+        bool own = false;          // the own slot and name on entering
+        bool bots = false;         // two players walking round the square
+        bool monsters = false;     // monsters of each kind wandering in their pen
+        bool named = false;        // a monster whose appearance is asked for
+        bool respawn = false;      // a monster killed and back every respawnEveryMs
+        bool items = false;        // ground items, a gate, decorations
+        uint32_t nameDelayMs = 0;  // names answered this long after they were asked for
+        uint32_t lookEveryMs = 6000;  // the bots change their look this often
+        uint32_t respawnEveryMs = 20000;
+        // Moves of the player the server makes: a teleport within the map or a map change, this long
+        // after the character entered.
+        struct Move {
+            uint32_t afterMs = 0;
+            int map = -1;  // -1: a teleport within the current map
+            int x = 0, y = 0;
+        };
+        std::vector<Move> moves;
+    } village;
 };
 
 struct PeerLogEntry {
