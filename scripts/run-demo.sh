@@ -75,10 +75,13 @@ peer_log=$demo/testserver.log
 # The living village: the own slot, two players walking round the square, monsters in their pen,
 # a named warden, a monster killed and back every 20 s, ground items, a gate and decorations.
 village_args=(--village)
+# The own character: its vitals and record, a practice monster behind the wall east of the start, a
+# shopkeeper to talk to, a bow on the ground.
+character_args=(--character)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 258 246 --area-effect 264 263 3 12 --bolts 255 263 --later-start 273 283 \
-  "${village_args[@]}" >"$demo/testserver.out" 2>&1 &
+  "${village_args[@]}" "${character_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }

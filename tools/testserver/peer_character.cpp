@@ -1,7 +1,8 @@
 // The own character's side of the game: after the character enters, its vitals, stats, level and
 // experience and damage range; raise requests raise a stat and send the record again; running
 // toggles; a practice monster beside the wall east of the start dies after a few strikes; a
-// shopkeeper answers a talk request with a greeting (its wares come with the shops); picking up
+// shopkeeper answers a talk request with a greeting (its wares come with the shops) and a ping on
+// the minimap; picking up
 // takes a bow off the ground; pings on the minimap at set times.
 //
 // Script lines:
@@ -47,6 +48,7 @@ constexpr int kPracticeNumber = 20, kPracticeType = 1, kPracticeBody = 1, kPract
 constexpr int kKeeperNumber = 21, kKeeperType = 5, kKeeperBody = 5, kKeeperX = 257, kKeeperY = 260;
 constexpr int kBowId = 30, kBowType = 5, kBowX = 259, kBowY = 260;
 constexpr int kStrikesToKill = 3;
+constexpr uint32_t kStorehouseX = 273, kStorehouseY = 280;
 constexpr uint32_t kRefreshMs = 2000;
 constexpr uint32_t kExperiencePerKill = 120;
 const char* const kRaiseNames[] = {"Strength", "Defense", "Constitution", "Intellect", "Magic", "Stamina"};
@@ -197,7 +199,12 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             const std::string text = "Shopkeeper: Welcome, traveller. Have a look at my wares.";
             line.insert(line.end(), text.begin(), text.end());
             SendToSession(peer, session, kChatChannel, line);
-            return note + ", the shopkeeper answers";
+            // He marks his storehouse by the house door on the minimap.
+            Bytes ping = {0};
+            PutPacked15(ping, kStorehouseX);
+            PutPacked15(ping, kStorehouseY);
+            SendToSession(peer, session, kPingChannel, ping);
+            return note + ", the shopkeeper answers and pings his storehouse";
         }
         case kItemChannel: {
             if (payload.size() != 5 || payload[0] != 'Z') return "";
