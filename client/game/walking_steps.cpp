@@ -8,6 +8,7 @@
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "game/status_lines.h"
+#include "ui/dialog_layer.h"
 #include "ui/input_pass.h"
 #include "windows/panel/upward_slots.h"
 #include "world/entities/entity_list.h"
@@ -25,6 +26,20 @@ bool lastLeft = false, lastRight = false;
 bool rightHeldBefore = false;
 bool pointerOverInterface = true;
 
+// The tile under a screen point as the world drawing placed the tiles.
+walking::Tile TileOnScreen(int32_t x, int32_t y) {
+    walking::Tile tile;
+    world::render::TileUnder(x, y, &tile.x, &tile.y);
+    return tile;
+}
+
+// A dialog of the dialog layer under the pointer takes it, as a window of the desktop does.
+bool OverDialog(int32_t x, int32_t y) {
+    for (const ui::Dialog* dialog : ui::OpenDialogs())
+        if (dialog != nullptr && dialog->Contains(x, y)) return true;
+    return false;
+}
+
 // When the world drawing's hover test names no entity of the list, the figure standing on the tile
 // under the pointer (or else the last item lying there) wins.
 void HoverAtPointerTile() {
@@ -33,10 +48,7 @@ void HoverAtPointerTile() {
     const world::EntityList& list = world::TheEntities();
     const world::Entity* own = list.Own();
     if (own == nullptr) return;
-    const world::ViewState& view = world::TheView();
-    const walking::Tile tile =
-        walking::TileUnderPointer(mouse.x, mouse.y, static_cast<int32_t>(view.scrollX), static_cast<int32_t>(view.scrollY),
-                                  static_cast<int32_t>(view.scrollZ), view.x, view.y);
+    const walking::Tile tile = TileOnScreen(mouse.x, mouse.y);
     const world::Entity* figure = nullptr;
     const world::Entity* item = nullptr;
     list.ForEach([&](const world::Entity& e) {
@@ -94,9 +106,13 @@ void InstallWalking() {
 void RunPointerInWorld(bool overInterface) {
     const ui::MouseState& mouse = ui::CurrentMouse();
     walking::PointerFrame pointer;
+    overInterface = overInterface || OverDialog(mouse.x, mouse.y);
     pointer.windowTookPointer = overInterface;
     pointer.x = mouse.x;
     pointer.y = mouse.y;
+    const walking::Tile tile = TileOnScreen(mouse.x, mouse.y);
+    pointer.tileX = tile.x;
+    pointer.tileY = tile.y;
     pointer.leftHeld = mouse.left;
     pointer.rightHeld = mouse.right;
     pointer.leftDown = mouse.left && !lastLeft;

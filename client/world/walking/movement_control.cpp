@@ -228,10 +228,7 @@ void PointerInWorld(const PointerFrame& pointer) {
         if (pointer.leftDown || pointer.rightDown || pointer.middleDown) state.worldPress = true;
         state.rightNewPress = pointer.rightDown && state.worldPress;
         if (pointer.y < kWorldViewBottom) {
-            const ViewState& view = TheView();
-            const Tile tile = TileUnderPointer(pointer.x, pointer.y, static_cast<int32_t>(view.scrollX),
-                                               static_cast<int32_t>(view.scrollY), static_cast<int32_t>(view.scrollZ),
-                                               view.x, view.y);
+            const Tile tile{pointer.tileX, pointer.tileY};
             const Entity* own = TheEntities().Own();
             const int32_t level = own != nullptr ? own->level : 0;
             WalkOrder& order = state.order;

@@ -45,6 +45,8 @@ struct WalkOrder {
 struct PointerFrame {
     bool windowTookPointer = false;
     int32_t x = 0, y = 0;
+    // The tile under the pointer as the world drawing placed its tiles this frame.
+    int32_t tileX = 0, tileY = 0;
     bool leftHeld = false, rightHeld = false;
     bool leftDown = false, rightDown = false, middleDown = false;  // went down this frame
 };

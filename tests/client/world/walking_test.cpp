@@ -441,29 +441,35 @@ TEST_F(ActingTest, CanStrikeFollowsTheAnimationState) {
     bodies.clear();
 }
 
+// A pointer frame at a screen point, its tile as the drawing would place it round the origin (100, 100).
+PointerFrame At(int32_t x, int32_t y) {
+    PointerFrame frame;
+    frame.x = x;
+    frame.y = y;
+    const Tile tile = TileUnderPointer(x, y, 0, 0, 0, 100, 100);
+    frame.tileX = tile.x;
+    frame.tileY = tile.y;
+    return frame;
+}
+
 TEST_F(ActingTest, PressesAndHeldButtonsSetTheWalk) {
     // A press over a window never acts on the world.
-    PointerFrame over;
+    PointerFrame over = At(320, 192);
     over.windowTookPointer = true;
     over.leftHeld = over.leftDown = true;
-    over.x = 320;
-    over.y = 192;
     PointerInWorld(over);
     EXPECT_FALSE(TheMovement().order.walking);
 
-    PointerFrame press;
+    PointerFrame press = At(320, 192);
     press.leftHeld = press.leftDown = true;
-    press.x = 320;
-    press.y = 192;
     PointerInWorld(press);
     EXPECT_TRUE(TheMovement().order.walking);
     EXPECT_EQ(TheMovement().order.destinationX, 101);
     EXPECT_EQ(TheMovement().order.destinationY, 101);
 
     // Below the world view the tile stays.
-    PointerFrame low = press;
-    low.leftDown = false;
-    low.y = 400;
+    PointerFrame low = At(320, 400);
+    low.leftHeld = true;
     PointerInWorld(low);
     EXPECT_EQ(TheMovement().order.destinationX, 101);
 
@@ -473,22 +479,19 @@ TEST_F(ActingTest, PressesAndHeldButtonsSetTheWalk) {
     ASSERT_TRUE(TheMovement().order.hasTarget);
     TheMovement().order.destinationX = 104;
     TheMovement().order.destinationY = 100;
-    PointerFrame held;
+    PointerFrame held = At(320 + 128, 160);  // the tile (102, 98): within two of (104, 100) on both axes
     held.leftHeld = true;
-    held.x = 320 + 128;  // the tile (102, 98): within two of (104, 100) on both axes
-    held.y = 160;
     PointerInWorld(held);
     EXPECT_TRUE(TheMovement().order.hasTarget);
-    held.x = 320 - 96;  // the tile (98, 101): farther
+    held = At(320 - 96, 160);  // the tile (98, 101): farther
+    held.leftHeld = true;
     PointerInWorld(held);
     EXPECT_FALSE(TheMovement().order.hasTarget);
     EXPECT_TRUE(TheMovement().order.walking);
 
     // A new right press sets the right-click location and, on the hover winner, its entity.
-    PointerFrame right;
+    PointerFrame right = At(320, 160);
     right.rightHeld = right.rightDown = true;
-    right.x = 320;
-    right.y = 160;
     PointerInWorld(right);
     HoverSelect(*monster, false);
     EXPECT_TRUE(TheMovement().rightClick.set);
