@@ -241,23 +241,23 @@ wait_ms "$pause"
 echo "# The character page after the raise: Strength 13, the peer's level 4 with 400 for the next level:"
 screenshot
 click $tab_chat
-echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
-click $(tile 4 1)
-wait_ms 6000
-echo "# The character on the far side of the wall, beside the practice monster:"
+echo "# The shopkeeper two tiles south of the start clicked: the character steps up to him and talks; his"
+echo "# greeting in the chat, and he marks his storehouse on the minimap (a blinking ping):"
+click $(tile 0 2)
+wait_ms 4000
 screenshot
-echo "# The practice monster beside the character, clicked until it dies (the peer lets it take three strikes):"
-for strike in 1 2 3 4; do
-  click $(tile -1 -1)
+echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
+click $(tile 3 -1)
+wait_ms 7000
+echo "# The character on the far side of the wall, the practice monster beside it:"
+screenshot
+echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s, three kill it):"
+for strike in 1 2 3; do
+  click $(tile 0 -1)
   wait_ms 1500
 done
 wait_ms 1000
-echo "# The practice monster dead, its corpse on the ground; the experience risen on the character page:"
-screenshot
-echo "# The shopkeeper clicked: the character walks round the wall to him and talks; his greeting in the"
-echo "# chat, and he marks his storehouse on the minimap (a blinking ping):"
-click $(tile -5 1)
-wait_ms 7000
+echo "# The practice monster dead, its corpse on the ground:"
 screenshot
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"

@@ -26,6 +26,7 @@ struct CharacterSession {
     uint32_t experience = 0;
     bool running = false;
     int strikes = 0;
+    uint32_t lastStrikeMs = 0;
     bool monsterAlive = true;
     bool bowOnGround = true;
     size_t pingsSent = 0;
@@ -44,10 +45,12 @@ constexpr uint8_t kGreetingColour = 2;
 // The practice monster (monster type 1 with body 1) behind the short wall east of the start (datakit
 // builds it at x 260, y 257-260), and the shopkeeper (type 5, the demo's talkable kind), standing
 // still inside the bots' square; the bow (item type 5, a short bow) on the ground beside the start.
-constexpr int kPracticeNumber = 20, kPracticeType = 1, kPracticeBody = 1, kPracticeX = 261, kPracticeY = 258;
-constexpr int kKeeperNumber = 21, kKeeperType = 5, kKeeperBody = 5, kKeeperX = 257, kKeeperY = 260;
+constexpr int kPracticeNumber = 20, kPracticeType = 1, kPracticeBody = 1, kPracticeX = 261, kPracticeY = 257;
+constexpr int kKeeperNumber = 21, kKeeperType = 5, kKeeperBody = 5, kKeeperX = 258, kKeeperY = 260;
 constexpr int kBowId = 30, kBowType = 5, kBowX = 259, kBowY = 260;
 constexpr int kStrikesToKill = 3;
+// Strikes closer together than the character's attack rate allows do not land.
+constexpr uint32_t kStrikeEveryMs = 800;
 constexpr uint32_t kStorehouseX = 273, kStorehouseY = 280;
 constexpr uint32_t kRefreshMs = 2000;
 constexpr uint32_t kExperiencePerKill = 120;
@@ -80,10 +83,10 @@ void SendStats(TestPeer* peer, Session* session, const CharacterSession& c) {
 void SendLevel(TestPeer* peer, Session* session, const CharacterSession& c) {
     Bytes b;
     PutLe16(b, c.level);
-    // packed31: whole 8,000,000s, then the rest in three bytes, high byte first.
+    // packed31: whole 8,000,000s, then the rest as packed23 (value >> 15, the low byte, then bits 8-14).
     b.push_back(static_cast<uint8_t>(c.experience / 8000000u));
     const uint32_t rest = c.experience % 8000000u;
-    b.insert(b.end(), {static_cast<uint8_t>(rest >> 16), static_cast<uint8_t>(rest >> 8), static_cast<uint8_t>(rest)});
+    b.insert(b.end(), {static_cast<uint8_t>(rest >> 15), static_cast<uint8_t>(rest & 0xFF), static_cast<uint8_t>((rest >> 8) & 0x7F)});
     SendToSession(peer, session, kLevelChannel, b);
 }
 
@@ -176,6 +179,9 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             std::string note = "attack on monster " + Le16Number(payload) + " facing " + std::to_string(payload[2]);
             const int number = payload[0] | payload[1] << 8;
             if (number != kPracticeNumber || !c.monsterAlive) return note;
+            const uint32_t now = PeerNow(peer);
+            if (c.strikes > 0 && now - c.lastStrikeMs < kStrikeEveryMs) return note + ", too soon after the last strike";
+            c.lastStrikeMs = now;
             if (++c.strikes < kStrikesToKill) return note + ", strike " + std::to_string(c.strikes);
             c.monsterAlive = false;
             Bytes death;
