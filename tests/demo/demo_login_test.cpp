@@ -54,8 +54,8 @@ enum Shot {
     kQuestWritten,
     kQuestPosted,
     kQuestClosed,
-    // The main panel's pages by their tabs, the character page after a raise, the walk round the wall,
-    // the attack, the talk.
+    // The main panel's pages by their tabs, the character page after a raise, the talk, the walk
+    // round the wall, the attack.
     kItemsPage,
     kSpellsPage,
     kSkillsPage,
@@ -63,9 +63,9 @@ enum Shot {
     kSelfPage,
     kOptionsPage,
     kAfterRaise,
+    kTalked,
     kBehindTheWall,
     kMonsterDead,
-    kTalked,
     // The village at night (at once here: the peer of this test keeps the sky as it is).
     kNight,
     // The exit window, whose quit button ends the client.
