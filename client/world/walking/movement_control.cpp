@@ -197,6 +197,9 @@ bool StartOwnStrike() {
     const int32_t running = RunningState(*own);
     if (running == kDeathStateA || running == kDeathStateB) return false;
     own->animating = 1;
+    // A striking figure is not idle: an idle one would be sent back to standing before the strike's
+    // animation began.
+    own->idleTime = 0.0f;
     RequestState(*own, (EntityRandom() & 1) != 0 ? kPunchState : kKickState);
     if (own->look == 0 && client::g_client.player.swordClinks != 0) {
         const Offset front = MoveDirOffset(static_cast<int32_t>(own->facing & 7) + 1);
