@@ -164,7 +164,9 @@ if [ "$headless" = 1 ]; then
   mode=(--headless --play)
   # The way in without a player: logs in with the demo account, creates the character
   # "$character_name", chooses it and enters the game, says "hello village" in the chat, asks WHO,
-  # opens the chat filter, F2 at each screen and sight, then closes the window.
+  # opens the chat filter, shows each panel page, raises a stat, talks to the shopkeeper, walks round
+  # the wall east of the start, kills the practice monster, F2 at each screen and sight, then leaves
+  # through the exit window.
   ./scripts/demo-input.sh "$account_name" "$account_password" "$character_name" "$character_password" \
     >"$demo/demo-input.txt"
   export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt
@@ -172,7 +174,9 @@ if [ "$headless" = 1 ]; then
   echo "run-demo: no display: the updater runs headless and then starts the client, which plays"
   echo "          $demo/demo-input.txt: once the main menu shows (the client connects and synchronises"
   echo "          first), it logs in, creates the character \"$character_name\", enters the game, says"
-  echo "          \"hello village\", asks WHO, opens the chat filter and closes the window"
+  echo "          \"hello village\", asks WHO, opens the chat filter, shows the main panel's pages, raises"
+  echo "          Strength, talks to the shopkeeper, walks round the wall, kills the practice monster and"
+  echo "          quits through the exit window"
   echo "          $((script_end_ms / 1000)) s later, taking a screenshot (F2) at each screen and sight (captions in"
   echo "          the script's comment lines)."
 else
