@@ -81,7 +81,7 @@ protected:
         ScopedEnvironment only("DEMO_WAY_IN_ONLY", "1");
         EXPECT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
                       {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account_, password_, "rowan",
-                       "ember7", "500", "1000", "1000"},
+                       "ember7", "500", "1000", "4000"},
                       "way-in.txt"),
                   0);
         std::istringstream lines(client_test::ReadFile(wayIn));
@@ -103,7 +103,9 @@ protected:
             add(60, "button up 0");
             now += after;
         };
-        click("462 357", 300);   // the character page's tab
+        // The game's first frames: the map and the own character settle before the first click.
+        now += 2000;
+        click("462 357", 600);   // the character page's tab
         click("212 395", 1500);  // Strength's raise button
         click("130 357", 300);   // back to the chat page
         click(Tile(0, 2), 4000);   // the shopkeeper two tiles south: one step, then the talk
