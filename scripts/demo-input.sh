@@ -52,6 +52,15 @@ chat_filter_button="114 467"
 quest_field="200 126"
 quest_post="320 234"
 players_close="353 263"
+# The main panel at (0, 330): the tabs' middles on the tab row, the character page's raise button
+# for Strength, the exit window's quit button (the window at (235, 121)).
+tab_chat="130 357" tab_items="196 357" tab_spells="262 357" tab_skills="329 357"
+tab_faith="395 357" tab_self="462 357" tab_options="530 357"
+raise_strength="212 395"
+exit_quit="381 184"
+# A tile of the world view (dx, dy from the player's tile, the view centred on the player standing
+# still): its middle on the screen.
+tile() { echo "$((320 + 32 * ($1 - $2))) $((176 + 16 * ($1 + $2)))"; }
 
 now=$first
 line() { echo "$now $*"; }
@@ -217,10 +226,48 @@ screenshot
 wait_ms 5000
 echo "# The board closed by the peer:"
 screenshot
+echo "# The main panel's pages by their tabs: the inventory, spells, skills and religion pages (their"
+echo "# contents come with their windows), the character page, the options page, and back to the chat:"
+for tab in items spells skills faith self options; do
+  eval "click \$tab_$tab"
+  wait_ms 400
+  echo "# The $tab page of the main panel, its tab lit in the tab bar; the gauges at the peer's vitals and the"
+  echo "# own marker on the minimap at the left:"
+  screenshot
+done
+echo "# The character page: the Strength button raises it; the peer sends the stats again:"
+click $tab_self
+click $raise_strength
+wait_ms "$pause"
+echo "# The character page after the raise: Strength 13, the peer's level 4 with 400 for the next level:"
+screenshot
+click $tab_chat
+echo "# The shopkeeper two tiles south of the start clicked: the character steps up to him and talks; his"
+echo "# greeting in the chat, and he marks his storehouse on the minimap (a blinking ping):"
+click $(tile 0 2)
+wait_ms 4000
+screenshot
+echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
+click $(tile 3 -1)
+wait_ms 7000
+echo "# The character on the far side of the wall, the practice monster beside it:"
+screenshot
+echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s, three kill it):"
+for strike in 1 2 3; do
+  click $(tile 0 -1)
+  wait_ms 1500
+done
+wait_ms 1000
+echo "# The practice monster dead, its corpse on the ground:"
+screenshot
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"
 night=$((entered + ${DEMO_NIGHT_MS:-125000}))
 [ "$now" -lt "$night" ] && now=$night
 screenshot
-echo "# The player closes the game window."
-line "close"
+echo "# F10 opens the exit window over the view:"
+press F10
+wait_ms 500
+screenshot
+echo "# Its quit button ends the game: the client says \"Goodbye.\" in errors.txt."
+click $exit_quit

@@ -75,10 +75,13 @@ peer_log=$demo/testserver.log
 # The living village: the own slot, two players walking round the square, monsters in their pen,
 # a named warden, a monster killed and back every 20 s, ground items, a gate and decorations.
 village_args=(--village)
+# The own character: its vitals and record, a practice monster behind the wall east of the start, a
+# shopkeeper to talk to, a bow on the ground.
+character_args=(--character)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
-  >"$demo/testserver.out" 2>&1 &
+  "${character_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -161,7 +164,9 @@ if [ "$headless" = 1 ]; then
   mode=(--headless --play)
   # The way in without a player: logs in with the demo account, creates the character
   # "$character_name", chooses it and enters the game, says "hello village" in the chat, asks WHO,
-  # opens the chat filter, F2 at each screen and sight, then closes the window.
+  # opens the chat filter, shows each panel page, raises a stat, talks to the shopkeeper, walks round
+  # the wall east of the start, kills the practice monster, F2 at each screen and sight, then leaves
+  # through the exit window.
   ./scripts/demo-input.sh "$account_name" "$account_password" "$character_name" "$character_password" \
     >"$demo/demo-input.txt"
   export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt
@@ -169,7 +174,9 @@ if [ "$headless" = 1 ]; then
   echo "run-demo: no display: the updater runs headless and then starts the client, which plays"
   echo "          $demo/demo-input.txt: once the main menu shows (the client connects and synchronises"
   echo "          first), it logs in, creates the character \"$character_name\", enters the game, says"
-  echo "          \"hello village\", asks WHO, opens the chat filter and closes the window"
+  echo "          \"hello village\", asks WHO, opens the chat filter, shows the main panel's pages, raises"
+  echo "          Strength, talks to the shopkeeper, walks round the wall, kills the practice monster and"
+  echo "          quits through the exit window"
   echo "          $((script_end_ms / 1000)) s later, taking a screenshot (F2) at each screen and sight (captions in"
   echo "          the script's comment lines)."
 else

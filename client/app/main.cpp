@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "game/game_screen.h"
+#include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
 #include "windows/language_editor/language_editor.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     ui::InstallInterface();
     // The chat: its channels, and its colours read with the data files.
     game::InstallChat();
+    // The main panel: its channels, and what it reads of the game.
+    game::InstallPanel();
+    // Walking, attacking and talking: the movement control's reads of the keys and the own character.
+    game::InstallWalking();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.
     client::InstallLoops();
     // The world's channels, with its lines in the status lines.

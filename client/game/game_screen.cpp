@@ -8,6 +8,12 @@
 #include "windows/chat/chat_channels.h"
 #include "windows/chat/chat_page.h"
 #include "windows/chat/speech_bubbles.h"
+#include "windows/panel/character_record.h"
+#include "windows/panel/main_panel.h"
+#include "windows/panel/upward_slots.h"
+#include "game/player_position.h"
+#include "game/hotkeys.h"
+#include "protocol/send_path.h"
 
 namespace game {
 
@@ -15,13 +21,39 @@ void OpenGameScreen() {
     ui::Window* desktop = ui::GetDesktop();
     if (desktop == nullptr) return;
     if (chat::CurrentBubbleBoard() == nullptr) chat::OpenBubbleBoard(desktop);
-    if (chat::CurrentChatPage() == nullptr)
-        chat::OpenChatPage(desktop, kChatPageOnScreen, kChatPageBank, kChatPagePicture, kChatPageSourceY);
+    panel::MainPanel* mainPanel = panel::OpenMainPanel(desktop);
+    if (mainPanel != nullptr && chat::CurrentChatPage() == nullptr) {
+        chat::ChatPage* page =
+            chat::OpenChatPage(mainPanel, panel::kPageArea, kChatPageBank, kChatPagePicture, kChatPageSourceY);
+        panel::SetPage(panel::kChatTab, page);
+        panel::ShowPage(panel::kChatTab);
+    }
 }
 
 void CloseGameScreen() {
+    // The chat page is one of the panel's pages and goes with it.
+    if (panel::MainPanel* mainPanel = panel::CurrentPanel()) ui::Close(mainPanel);
     if (chat::ChatPage* page = chat::CurrentChatPage()) ui::Close(page);
+    if (ui::Window* exitWindow = panel::CurrentExitWindow()) ui::Close(exitWindow);
     if (chat::BubbleBoard* board = chat::CurrentBubbleBoard()) ui::Close(board);
+}
+
+void InstallPanel() {
+    panel::RegisterPanelChannels();
+    panel::PanelSlots& slots = panel::PanelSlotsFor();
+    slots.ownPlace = [](panel::OwnPlace* place) {
+        const client::PlayerPosition& player = client::ThePlayerPosition();
+        // (0, 0) is where nobody stands: the character login has not placed the player yet.
+        if (player.x == 0 && player.y == 0) return false;
+        *place = panel::OwnPlace{player.x, player.y, player.level};
+        return true;
+    };
+    slots.currentMap = [] { return static_cast<int32_t>(world::TheWorld().CurrentMap()); };
+    slots.sendWho = [] {
+        static const uint8_t kWho[] = {'W', 'H', 'O'};
+        protocol::SendPacket(protocol::channel::kChatLine, sizeof kWho, kWho);
+    };
+    slots.quickBarDestroyed = [] { client::SaveQuickBar(); };
 }
 
 void InstallChat() {
@@ -31,6 +63,9 @@ void InstallChat() {
     chat::ChatSlots& slots = chat::ChatSlotsFor();
     slots.consoleCommand = [](const std::string& command) { client::RunCommand(command); };
     slots.gameKeysSuspended = [] { return client::PluginActive(); };
+    slots.pickUpAtFeet = [] { client::PickUpAtFeet(); };
+    slots.useQuickBarSlot = [](int32_t slot) { client::UseQuickSlot(slot - 1); };
+    slots.openBackslashPage = [] { panel::ShowPage(panel::kInventoryTab); };
     client::ConsoleOutput& console = client::ConsoleOutputFor();
     console.addChatLine = [](const std::string& text, int32_t colour) { chat::AddChatLine(text, colour); };
     console.clearMapRequests = [] { world::TheWorld().ClearAwaiting(); };

@@ -4,6 +4,7 @@
 
 #include "core/client_state.h"
 #include "core/frame_timing.h"
+#include "game/hotkeys.h"
 #include "game/main_loops.h"
 #include "ui/input_pass.h"
 
@@ -43,10 +44,7 @@ void MainMenuKeyDown(int32_t scan) {
     }
 }
 
-void GameKeyDown(int32_t scan) {
-    // The screenshot key acts even while a plug-in has the other keys suspended.
-    if (scan == kScanF2) RequestScreenshots(ShiftHeld() ? kScreenshotBurst : kSingleScreenshot);
-}
+void GameKeyDown(int32_t scan) { HandleGameKey(scan); }
 
 void InstallKeyHooks(RunEditorFn runEditor) {
     editorRunner = runEditor;

@@ -1,6 +1,5 @@
 // The keys each loop handles itself, beside the windows: in the main menu the screenshot key and
-// the way into the hidden language-file editor, in the game the screenshot key (the rest of the
-// game's keys join the game hook as their windows and actions are built).
+// the way into the hidden language-file editor, in the game the key table of hotkeys.h.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
 #include "game/entity_steps.h"
+#include "game/hotkeys.h"
+#include "game/walking_steps.h"
+#include "world/entities/entity_list.h"
 #include "game/key_hooks.h"
 #include "game/plugins.h"
 #include "ui/dialog_layer.h"
@@ -212,12 +215,20 @@ void GameLoop() {
 
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
-        ui::PointerPass();
+        const bool overInterface = ui::PointerPass();
+        game::RunPointerInWorld(overInterface);
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
-        // Section 2: the movement keys (marked so every profiled frame has its eight measurements).
+        // Keys held for their action while the player has an entity; then the movement keys and running.
+        if (world::TheEntities().Own() != nullptr)
+            for (int32_t heldScan : kHeldActionScans)
+                if (KeyHeld(heldScan)) HeldKeyAction(heldScan);
+        // Section 2: the movement keys and running, the quick bar once its objects are there.
         ProfileMark(2);
+        UpdateHeldKeys();
+        game::RunMovement(timing.factor);
+        LoadQuickBarOnce();
         // Section 3: the entities' frame pass; the player's position follows the own character.
         ProfileMark(3);
         game::RunEntities(timing.factor, enteringFrame);
@@ -228,6 +239,7 @@ void GameLoop() {
             timing.zoom = ZoomAfterFrame(timing.zoom, timing.factor, KeyHeld(kScanF12), ShiftHeld());
             game::DrawWorldScene();
         }
+        game::RunHoverSelection();
         // Section 5: particles, lights and the light blending, then the screen wave.
         ProfileMark(5);
         game::WorldSceneLights();

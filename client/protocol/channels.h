@@ -81,6 +81,27 @@ inline constexpr Channel kProjectilesAlternate{93, Direction::kFromServer};  // 
 inline constexpr Channel kScreenShake{171, Direction::kFromServer};
 inline constexpr Channel kAreaEffects{194, Direction::kFromServer};
 
+// The main panel, the own character's requests and the hotkeys.
+inline constexpr Channel kVitals{5, Direction::kFromServer};
+inline constexpr Channel kVitalsScrambled{72, Direction::kFromServer};
+inline constexpr Channel kCharacterStats{13, Direction::kFromServer};
+inline constexpr Channel kLevelAndExperience{33, Direction::kFromServer};
+inline constexpr Channel kMinimapPing{151, Direction::kFromServer};
+inline constexpr Channel kDamageRange{181, Direction::kFromServer};
+inline constexpr Channel kRaiseStat{12, Direction::kToServer};
+inline constexpr Channel kPartyRequest{21, Direction::kToServer};
+inline constexpr Channel kRunStart{30, Direction::kToServer};
+inline constexpr Channel kRunStop{31, Direction::kToServer};
+inline constexpr Channel kGuildMessage{69, Direction::kBoth};
+inline constexpr Channel kPlayerAttack{8, Direction::kToServer};  // a melee strike on a player, or a bow shot
+inline constexpr Channel kMonsterAttack{10, Direction::kToServer};
+inline constexpr Channel kMarkPlayer{32, Direction::kToServer};
+inline constexpr Channel kTalkToMonster{46, Direction::kToServer};
+inline constexpr Channel kPanelChannels[] = {
+    kVitals, kVitalsScrambled, kCharacterStats, kLevelAndExperience, kMinimapPing, kDamageRange, kRaiseStat,
+    kPartyRequest, kRunStart, kRunStop, kGuildMessage, kPlayerAttack, kMonsterAttack, kMarkPlayer, kTalkToMonster,
+};
+
 // The world's entities: players, monsters, ground items, decorations and their actions.
 inline constexpr Channel kNameRequest{7, Direction::kToServer};
 inline constexpr Channel kAppearanceRequest{51, Direction::kToServer};
@@ -152,5 +173,19 @@ constexpr bool EveryNumberOnce() {
     return true;
 }
 static_assert(EveryNumberOnce(), "a channel number is named twice for one direction in protocol/channels.h");
+
+constexpr bool PanelNumbersOnce() {
+    for (size_t i = 0; i < std::size(kPanelChannels); ++i) {
+        for (size_t j = i + 1; j < std::size(kPanelChannels); ++j)
+            if (kPanelChannels[i].number == kPanelChannels[j].number &&
+                SharesADirection(kPanelChannels[i].direction, kPanelChannels[j].direction))
+                return false;
+        for (const Channel& other : kAll)
+            if (kPanelChannels[i].number == other.number && SharesADirection(kPanelChannels[i].direction, other.direction))
+                return false;
+    }
+    return true;
+}
+static_assert(PanelNumbersOnce(), "a panel channel number is named twice for one direction in protocol/channels.h");
 
 }  // namespace protocol::channel

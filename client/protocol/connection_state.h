@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace protocol {
 
@@ -41,6 +42,8 @@ struct ConnectionState {
     int32_t startMap = 0;
     // Set when an accepted character login ends the main menu.
     bool enterGame = false;
+    // The name the accepted character login sent, as the player typed it.
+    std::string characterName;
 };
 
 ConnectionState& Connection();

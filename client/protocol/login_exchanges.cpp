@@ -224,7 +224,10 @@ int32_t CharacterLogin(const std::string& name, const std::string& password) {
     ScrambleCharacterPassword(payload + kCharacterNameBytes);
     payload[kCharacterNameBytes + kCharacterPasswordBytes] = Connection().datagramPortAcknowledged ? 1 : 0;
     int32_t result = CharacterRequest(kCharacterLoginChannel, payload, sizeof payload, kCharacterLoginTimedOut);
-    if (result == kCharacterLoginAccepted) Connection().enterGame = true;
+    if (result == kCharacterLoginAccepted) {
+        Connection().enterGame = true;
+        Connection().characterName = name;
+    }
     return result;
 }
 

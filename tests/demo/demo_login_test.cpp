@@ -54,9 +54,23 @@ enum Shot {
     kQuestWritten,
     kQuestPosted,
     kQuestClosed,
+    // The main panel's pages by their tabs, the character page after a raise, the talk, the walk
+    // round the wall, the attack.
+    kItemsPage,
+    kSpellsPage,
+    kSkillsPage,
+    kFaithPage,
+    kSelfPage,
+    kOptionsPage,
+    kAfterRaise,
+    kTalked,
+    kBehindTheWall,
+    kMonsterDead,
     // The village at night (at once here: the peer of this test keeps the sky as it is).
     kNight,
-    kShots = kNight
+    // The exit window, whose quit button ends the client.
+    kExitWindow,
+    kShots = kExitWindow
 };
 
 // Runs the client in the installation until it ends, or for at most `limit` seconds, after which
@@ -116,7 +130,7 @@ protected:
         const fs::path portFile = folder_.Path() / "peer.port";
         peer_ = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM,
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
-                                        accounts_.string(), "--log", peerLog_.string()},
+                                        accounts_.string(), "--log", peerLog_.string(), "--character"},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -222,10 +236,11 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     }
 
     // In the game: the chat line reached the peer, WHO was asked, the quest board's reply came back
-    // with the quest typed into it; "~tips" switched fast tooltips on in the game directory's
-    // quorin.ini, and the unknown "~dance" sent nothing.
+    // with the quest typed into it, the character page's raise button raised Strength; "~tips"
+    // switched fast tooltips on in the game directory's quorin.ini, and the unknown "~dance" sent
+    // nothing.
     for (const std::string& step : {std::string("hello village"), std::string("who: "), std::string("quest board reply"),
-                                    std::string("Find the lost lamb")})
+                                    std::string("Find the lost lamb"), std::string("raise Strength to 13, stats sent")})
         EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
     EXPECT_EQ(log.find("dance"), std::string::npos) << log;
     const std::string ini = client_test::ReadFile(installation_ / "quorin.ini");

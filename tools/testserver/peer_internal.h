@@ -75,6 +75,7 @@ struct Session {
     QuestBoardState board;
     SceneState scene;
     std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
+    std::shared_ptr<struct CharacterSession> ownCharacter;  // the own character's record (peer_character.cpp)
 };
 
 struct ScheduledSend {
@@ -169,6 +170,12 @@ void StartVillage(TestPeer* peer, Session* session);
 void ServiceVillage(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleVillagePacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyVillageScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The own character (peer_character.cpp): started when the character enters, run every pass, its
+// requests (an empty note when the channel is not its own), and its script lines.
+void StartCharacter(TestPeer* peer, Session* session);
+void ServiceCharacter(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyCharacterScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -229,6 +229,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceDoors(peer, s, now);
         ServiceEffects(peer, s, now);
         ServiceVillage(peer, s, now);
+        ServiceCharacter(peer, s, now);
     }
 }
 

@@ -97,6 +97,7 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
         }
     }
     StartVillage(peer, session);
+    StartCharacter(peer, session);
 }
 
 std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
@@ -138,7 +139,10 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
             return "note request: sector " + std::to_string(sector);
         }
         case 107: return payload.size() == 1 ? "ground report " + std::to_string(payload[0]) : "ground report of the wrong size";
-        default: return HandleVillagePacket(peer, session, channel, payload);
+        default: {
+            const std::string village = HandleVillagePacket(peer, session, channel, payload);
+            return village.empty() ? HandleCharacterPacket(peer, session, channel, payload) : village;
+        }
     }
 }
 
@@ -183,6 +187,7 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
     } else {
         bool recognised = false;
         if (!ApplyVillageScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyCharacterScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

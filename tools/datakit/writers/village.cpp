@@ -142,6 +142,8 @@ bool Build(MapStore& store, bool market, std::string* error) {
     for (int x = 244; x < 247; ++x)
         for (int y = 300; y < 303; ++y) check(store.SetFloor(x, y, 0, kSand));
     check(store.SetProperty(245, 301, 0, Property(world::property::kWarp, {10, 0, 10, 0, kLegacyMap, 0})));
+    // The practice wall east of the start.
+    for (int y = kPracticeWallFirstY; y <= kPracticeWallLastY; ++y) check(store.SetWall(kPracticeWallX, y, 0, kStoneWall, 2));
     // Map 3 draws its upper storeys: the corner tile says nothing else.
     if (market) {
         // The market square: stone around the crossing, stalls, a fountain.

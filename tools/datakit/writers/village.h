@@ -17,6 +17,9 @@ inline constexpr int kGateX = 266;
 inline constexpr int kHouseDoorX = 273, kHouseDoorY = 280;
 inline constexpr int kInsideHouseX = 273, kInsideHouseY = 283;
 inline constexpr int kWellX = kStartX + 5, kWellY = kStartY - 2;
+// A short wall east of the start that the player walks round; the test peer's practice monster
+// stands behind it.
+inline constexpr int kPracticeWallX = kStartX + 2, kPracticeWallFirstY = kStartY - 1, kPracticeWallLastY = kStartY + 2;
 // The market square, newer on the server: tiles 248-267 on both axes, four sectors.
 inline constexpr int kMarketFirst = 248;
 inline constexpr int kMarketSide = 20;

@@ -63,6 +63,19 @@ struct PeerOptions {
     int areaX = -1, areaY = -1, areaEffect = 3, areaRadius = 12;
     // Bolts (projectile type 1) flying east from (boltX, boltY) every few seconds (x < 0: none).
     int boltX = -1, boltY = -1;
+    // The own character (peer_character.cpp): its record, a practice monster, a shopkeeper, a bow.
+    struct OwnCharacter {
+        bool on = false;
+        int vitals[6] = {120, 90, 40, 30, 80, 80};  // maximum and current health, mana, stamina
+        int stats[7] = {0, 12, 11, 150, 10, 9, 13};  // F, Strength, Defense, Constitution, Intellect, Magic, Stamina
+        int level = 4;
+        uint32_t experience = 380;
+        struct Ping {
+            uint32_t afterMs = 0;
+            int x = 0, y = 0, level = 0;
+        };
+        std::vector<Ping> pings;
+    } ownCharacter;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
