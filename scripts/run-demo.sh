@@ -72,9 +72,12 @@ peer_log=$demo/testserver.log
 # the gate on the east road, sprays the well beside the crossing and shoots bolts past it; a
 # character goes home to the house when it leaves, so its next login starts inside.
 "$game_dir/datakit" --peer-accounts "$accounts"
+# The living village: the own slot, two players walking round the square, monsters in their pen,
+# a named warden, a monster killed and back every 20 s, ground items, a gate and decorations.
+village_args=(--village)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
-  --log "$peer_log" --world "$demo/peer-world" \
-  --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 --village \
+  --log "$peer_log" --world "$demo/peer-world" "${village_args[@]}" \
+  --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 \
   >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
@@ -278,3 +281,10 @@ if grep -q "^session 2 " "$peer_log" 2>/dev/null; then
     "$(grep -c "^session 2 .*position report" "$peer_log" || true) position reports"
 fi
 grep -E "^sector_x_1[56]=" "$game_dir/mapdata.csm" | sed 's/^/  /' || true
+# The village as the peer played it into the client: its summaries, the names and looks the client
+# asked for, the monster killed and back.
+echo "run-demo: the living village (the test peer's summaries):"
+grep -E "village: " "$peer_log" | grep -E "bots \(|killed|back at|name of" | sed 's/^/  /' || echo "  (none)"
+echo "  name requests (channel 7): $(grep -c "channel 7 " "$peer_log" || true)," \
+  "appearance requests (channel 51): $(grep -c "channel 51 " "$peer_log" || true)," \
+  "named monster's appearance (channel 55): $(grep -c "channel 55 " "$peer_log" || true)"

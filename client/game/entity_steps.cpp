@@ -1,5 +1,6 @@
 #include "game/entity_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -44,6 +45,13 @@ public:
     ~EntityTrace() {
         if (file_ != nullptr) std::fclose(file_);
     }
+    // A request of the entities as it is queued, by the client's clock.
+    void Sent(uint8_t channel, const uint8_t* payload, size_t length) {
+        if (file_ == nullptr) return;
+        std::fprintf(file_, "%u sent %u", protocol::WaitNowMs(), channel);
+        for (size_t i = 0; i < length; ++i) std::fprintf(file_, " %u", payload[i]);
+        std::fputc('\n', file_);
+    }
     void AfterPass() {
         if (file_ == nullptr) return;
         const uint32_t now = protocol::WaitNowMs();
@@ -84,6 +92,7 @@ void InstallEntities() {
     world::InstallEntityChannels();
     world::EntityServices& services = world::TheEntityServices();
     services.send = [](uint8_t channel, const uint8_t* payload, size_t length) {
+        Trace().Sent(channel, payload, length);
         return protocol::SendPacket(channel, length, payload) != 0;
     };
     services.now = [] { return protocol::WaitNowMs(); };
@@ -115,16 +124,10 @@ void BeginEntities() {
     // Entities the server sent between the login and this first frame stay.
     const protocol::ConnectionState& connection = protocol::Connection();
     world::EntityState& state = world::TheEntityState();
-    const int placedX = state.loginX, placedY = state.loginY;
-    state.loginX = connection.startX;
-    state.loginY = connection.startY;
-    // The server may name the own slot between the login's answer and this first frame: the own
-    // character made then stood at the place known before this login; it starts at the login's.
-    if (world::Entity* own = world::TheEntities().Own();
-        own != nullptr && own->x == placedX && own->y == placedY && own->targetX == placedX && own->targetY == placedY) {
-        own->x = own->targetX = state.loginX;
-        own->y = own->targetY = state.loginY;
-    }
+    state.loginSet = true;
+    // A start place off the map is brought to its edge, as the player's position is.
+    state.loginX = std::clamp<int32_t>(connection.startX, 0, client::kMapCoordinateMaximum);
+    state.loginY = std::clamp<int32_t>(connection.startY, 0, client::kMapCoordinateMaximum);
     state.noGore = client::g_client.player.noGore != 0;
 }
 

@@ -169,6 +169,8 @@ void StartVillage(TestPeer* peer, Session* session);
 void ServiceVillage(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleVillagePacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyVillageScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The server's word on where the own character stands, after each position report it accepts.
+void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -119,8 +119,10 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
                     return true;
                 };
                 int x = 0, y = 0;
-                if (packed(&x) && packed(&y))
+                if (packed(&x) && packed(&y)) {
                     note += " (" + std::to_string(x) + ", " + std::to_string(y) + ") level " + std::to_string(payload[0] & 7);
+                    ConfirmVillagePosition(peer, session, x, y, payload[0] & 7);
+                }
             }
             if (session->map >= 0 && !session->revisionsSent) note += SendRevisionList(peer, session);
             return note;

@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "formats/byte_fields.h"
 #include "protocol/channels.h"
+#include "protocol/connection_state.h"
 #include "protocol/dispatch_table.h"
 #include "protocol/number_encodings.h"
 #include "world/entities/entity_list.h"
@@ -136,8 +137,10 @@ void SendNameRequest(Entity& e) {
     e.nameAskTime = EntityNow() | 1u;  // 0 stays "never asked"
 }
 
+// A stamp of 0 means never asked; stamps are made odd so that a request at tick 0 still counts. The
+// difference is taken signed: a stamp a tick ahead of the clock (the odd bit) is not a wrap.
 bool SpacingPassed(uint32_t stamp, uint32_t spacing) {
-    return stamp == 0 || EntityNow() - stamp > spacing;
+    return stamp == 0 || static_cast<int32_t>(EntityNow() - stamp) > static_cast<int32_t>(spacing);
 }
 
 void SoundAt(int32_t sound, int x, int y, int level) {
@@ -797,6 +800,7 @@ void OnMapChange(const uint8_t* p, size_t n) {
         Snap(*own);
         own->moveDir = 0;
     } else {
+        TheEntityState().loginSet = true;
         TheEntityState().loginX = x;
         TheEntityState().loginY = y;
     }
@@ -933,8 +937,10 @@ Entity* CreateOwnEntity(int32_t slot) {
     EntityList& list = TheEntities();
     Entity* own = list.CreateCharacter(slot);
     const EntityState& state = TheEntityState();
-    own->x = own->targetX = state.loginX;
-    own->y = own->targetY = state.loginY;
+    // The player list names the own slot as the character enters, before the game's first frame.
+    const bool set = state.loginSet;
+    own->x = own->targetX = std::clamp<int>(set ? state.loginX : protocol::Connection().startX, 0, kMapSide - 1);
+    own->y = own->targetY = std::clamp<int>(set ? state.loginY : protocol::Connection().startY, 0, kMapSide - 1);
     own->level = own->targetLevel = 0;
     own->groundSpeed = 1.0f;
     list.SetOwn(own);

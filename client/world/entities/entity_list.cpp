@@ -51,13 +51,21 @@ bool HasEffect(const Entity& e, int32_t n) {
 }
 
 Entity* EntityList::Find(uint32_t kind, int32_t id) const {
-    for (Entity* e = head_; e != nullptr; e = e->next)
-        // A dead figure's copy keeps the kind but is nobody: it must not take a player's messages.
-        if (e->kind == kind && e->id == id && !IsNowhere(*e) && !e->deadCopy) return e;
+    const uint64_t key = Key(kind, id);
+    if (const auto it = found_.find(key); it != found_.end() && live_.count(it->second) != 0 && Matches(*it->second, kind, id))
+        return it->second;
+    for (Entity* e = head_; e != nullptr; e = e->next) {
+        if (!Matches(*e, kind, id)) continue;
+        found_[key] = e;
+        return e;
+    }
     return nullptr;
 }
 
 void EntityList::LinkHead(Entity* e) {
+    live_.insert(e);
+    // A new character at the head comes before any other of its id.
+    if (e->kind == kCharacter) found_.erase(Key(e->kind, e->id));
     e->next = head_;
     head_ = e;
     if (tail_ == nullptr) tail_ = e;
@@ -65,6 +73,7 @@ void EntityList::LinkHead(Entity* e) {
 }
 
 void EntityList::LinkTail(Entity* e) {
+    live_.insert(e);
     e->next = nullptr;
     if (tail_ != nullptr)
         tail_->next = e;
@@ -116,6 +125,7 @@ void EntityList::Free(Entity* e) {
     }
     if (own_ == e) own_ = nullptr;
     if (followed_ == e) followed_ = nullptr;
+    live_.erase(e);
     delete e;
 }
 
@@ -128,6 +138,8 @@ void EntityList::Clear() {
     }
     head_ = tail_ = nullptr;
     count_ = 0;
+    live_.clear();
+    found_.clear();
     own_ = followed_ = nullptr;
     ownSlot_ = -1;
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "world/entities/entity.h"
 
@@ -66,6 +68,17 @@ private:
     void LinkHead(Entity* e);
     void LinkTail(Entity* e);
 
+    static uint64_t Key(uint32_t kind, int32_t id) { return static_cast<uint64_t>(kind) << 32 | static_cast<uint32_t>(id); }
+    static bool Matches(const Entity& e, uint32_t kind, int32_t id) {
+        // A dead figure's copy keeps the kind but is nobody: it must not take a player's messages.
+        return e.kind == kind && e.id == id && !IsNowhere(e) && !e.deadCopy;
+    }
+
+    // Lookups remember what they found: a crowd of monsters updated record by record would
+    // otherwise walk the list once per record. A remembered record is used only while it is alive
+    // and still answers to the key; otherwise the list is walked again.
+    mutable std::unordered_map<uint64_t, Entity*> found_;
+    std::unordered_set<const Entity*> live_;
     Entity* head_ = nullptr;
     Entity* tail_ = nullptr;
     size_t count_ = 0;

@@ -19,7 +19,10 @@ struct EntityState {
     bool ownDeath = false;
     bool noGore = false;
     bool editorOpen = false;
-    int loginX = 0, loginY = 0;  // where a new own entity is created
+    // Where a new own entity is created; until the game or a map change sets it, the start place of
+    // the character login.
+    bool loginSet = false;
+    int loginX = 0, loginY = 0;
     bool firstReportSent = false;
     // The last position report: sent again only when something in it changed.
     int reportedX = -1, reportedY = -1, reportedLevel = -1, reportedFacing = -1;

@@ -145,7 +145,7 @@ void SheetAnimation(Entity& e, float t, const client::data::Body& body) {
                     e.frame = std::max(lastAttack - w, lastWalk);
                     continue;
                 }
-            } else if (e.attackPhase < 0 && e.frame > lastWalk) {
+            } else if (e.attackPhase < 0 && e.frame >= lastWalk) {
                 continue;
             } else if (e.attackPhase > 0) {
                 continue;
@@ -539,6 +539,10 @@ void RunFramePass(float t) {
     ViewState& view = TheView();
     DrawLists& draw = TheDrawLists();
     const MapStore& store = TheWorld().Store();
+    // A followed entity that was sent nowhere goes before it could drag the view off the map; the
+    // view returns to the own character.
+    if (Entity* gone = list.Followed(); gone != nullptr && gone != list.Own() && (gone->removed == kRemovedMark || IsNowhere(*gone)))
+        list.Free(gone);
     Entity* followed = list.ViewEntity();
     Entity* own = list.Own();
     const int ownLevel = own != nullptr ? own->level : view.z;
@@ -559,7 +563,10 @@ void RunFramePass(float t) {
     while (e != nullptr) {
         Entity* next = e->next;
         if (e != followed) AdvanceEntity(*e, t, view);
-        const bool keep = e == own || e == list.Followed() || (e->removed != kRemovedMark && InRange(*e, view));
+        // The own character is never freed; the followed one stays in range whatever its place,
+        // until it is sent nowhere: then the view returns to the own character.
+        const bool gone = e->removed == kRemovedMark;
+        const bool keep = e == own || (e == list.Followed() && !gone) || (!gone && InRange(*e, view));
         if (!keep) {
             list.Free(e);
             e = next;

@@ -93,12 +93,15 @@ protected:
 
 TEST_F(GamePositionReports, GoEverySixSecondsFromTheLoginStartPosition) {
     const auto reports = Run(100, 300, 16);
-    ASSERT_EQ(reports.size(), 2u);
-    // "More than 6000 ms": the seventh second, then seven seconds later (six is not more than six).
-    EXPECT_GE(reports[0].first, 7000u);
-    EXPECT_LT(reports[0].first, 8000u);
-    EXPECT_GE(reports[1].first, 14000u);
-    EXPECT_LT(reports[1].first, 15000u);
+    ASSERT_EQ(reports.size(), 3u);
+    // Entering the login's map is reported at once; then, the player standing still, only the
+    // periodic reports: "more than 6000 ms", the seventh second, then seven seconds later (six is
+    // not more than six).
+    EXPECT_LT(reports[0].first, 1000u);
+    EXPECT_GE(reports[1].first, 7000u);
+    EXPECT_LT(reports[1].first, 8000u);
+    EXPECT_GE(reports[2].first, 14000u);
+    EXPECT_LT(reports[2].first, 15000u);
     for (const auto& report : reports) EXPECT_EQ(report.second, (std::vector<uint8_t>{0x00, 0xE4, 0x01, 0x2C}));
 }
 
@@ -109,9 +112,9 @@ TEST_F(GamePositionReports, AreNotSentFromZeroZeroAndStartPositionsAreLimitedToT
 
 TEST_F(GamePositionReports, StartPositionsBeyondTheMapAreBroughtToItsEdge) {
     const auto reports = Run(5000, -3, 8);
-    ASSERT_EQ(reports.size(), 1u);
-    // (511, 0): not (0, 0), so it is reported.
-    EXPECT_EQ(reports[0].second, (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0x80}));
+    ASSERT_EQ(reports.size(), 2u) << "on entering the map and after seven seconds";
+    // (511, 0): not (0, 0), so it is reported; the own character stands there too.
+    for (const auto& report : reports) EXPECT_EQ(report.second, (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0x80}));
 }
 
 }  // namespace

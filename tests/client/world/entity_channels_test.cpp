@@ -127,6 +127,7 @@ TEST_F(EntityChannels, OwnCharacterKeepsItsPlaceAndFeedsThePaperDoll) {
         shown = v;
         ++calls;
     };
+    TheEntityState().loginSet = true;
     TheEntityState().loginX = 50;
     TheEntityState().loginY = 60;
     const uint8_t own[] = {'L', 7, 'M', 'e'};
@@ -157,6 +158,8 @@ TEST_F(EntityChannels, CharacterUpdateSpacesNameAndAppearanceRequests) {
     OnCharacterUpdate(first.data(), first.size());
     EXPECT_EQ(sent, (std::vector<Sent>{{7, {3}}, {51, {3}}}));
     sent.clear();
+    OnCharacterUpdate(first.data(), first.size());
+    EXPECT_TRUE(sent.empty()) << "in the same tick";
     now += 1000;
     OnCharacterUpdate(first.data(), first.size());
     EXPECT_TRUE(sent.empty()) << "within 1.5 s and 3 s";
@@ -392,6 +395,7 @@ TEST_F(EntityChannels, TeleportAndMapChangeCheckBeforeTheyMove) {
     testing_support::TempFolder folder;
     TheWorld().SetGameDirectory(folder.String());
     ASSERT_TRUE(TheWorld().EnterMap(1, 100, 100, 0));
+    TheEntityState().loginSet = true;
     TheEntityState().loginX = 100;
     TheEntityState().loginY = 100;
     const uint8_t own[] = {'L', 2, 'M', 'e'};

@@ -3,6 +3,7 @@
 // animation's states as the sprite names they play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "entity_fixture.h"
@@ -110,13 +111,15 @@ TEST_F(FramePass, RangeRuleKeepsOwnAndFollowedAndFreesTheRest) {
     EXPECT_EQ(TheEntities().Own(), own) << "the own character is never freed by range";
     EXPECT_EQ(TheEntities().Count(), 3u);
     EXPECT_EQ(TheDrawLists().CellAt(290, 299)->entries.size(), 1u);
+    // Sent nowhere, the followed entity goes and the view returns to the own character at once,
+    // never to the nowhere place (which would have thrown out everyone round the player).
+    Entity* byOwn = TheEntities().CreateOther(kGroundItem);
+    byOwn->x = byOwn->targetX = byOwn->y = byOwn->targetY = 101;
     SendNowhere(*far);
-    RunFramePass(1.0f);  // followed entities stay until the view lets go of them
-    TheEntities().Free(far);
-    EXPECT_EQ(TheEntities().ViewEntity(), own) << "freeing the followed entity returns the view";
     RunFramePass(1.0f);
+    EXPECT_EQ(TheEntities().ViewEntity(), own);
     EXPECT_EQ(TheView().x, 100);
-    EXPECT_EQ(TheEntities().Count(), 1u);
+    EXPECT_EQ(TheEntities().Count(), 2u) << "the own character and the item beside it";
 }
 
 TEST_F(FramePass, LiftCarriesWholeStoreys) {
@@ -201,6 +204,72 @@ TEST_F(FramePass, BloodDropsFollowTheWoundAndTheSwitch) {
     EXPECT_EQ(drops(true, 5), 0u);
     EXPECT_EQ(drops(false, 40), 0u) << "above a third of the maximum no blood";
     EXPECT_EQ(drops(false, 0), 0u);
+}
+
+TEST_F(FramePass, CreatureSheetsRowsSpeedsAndAttacks) {
+    struct RowCase {
+        uint8_t flags;
+        uint32_t facing;
+        int32_t row;
+    } rows[] = {
+        {0, 3, 3}, {1, 1, 4}, {1, 2, 6}, {1 | 2, 1, 0}, {1 | 4, 1, 2}, {1 | 8, 1, 4}, {1 | 8, 2, 2}, {1 | 2 | 4 | 8, 0, 6},
+    };
+    for (const RowCase& c : rows) EXPECT_EQ(SheetRow(c.facing, c.flags), c.row) << int(c.flags) << " " << c.facing;
+    EXPECT_FLOAT_EQ(BodySpeedFactor(0), 1.0f);
+    EXPECT_FLOAT_EQ(BodySpeedFactor(64), 0.5f);
+    EXPECT_FLOAT_EQ(BodySpeedFactor(191), 2.0f);
+
+    // An attack of 3 frames after 4 walk frames, played forward and back, at attack rate 3 and a
+    // monster speed factor of 1: one column per time unit, back to the last walk column, then over.
+    client::data::g_gameData.bodies[1].attackBackAndForth = 1;
+    Entity* own = CreateOwnEntity(1);
+    own->x = own->y = own->targetX = own->targetY = 100;
+    TheView().x = TheView().y = 100;
+    Entity* m = TheEntities().CreateCharacter(kMonsterIdBase + 1);
+    m->look = 2;
+    m->x = m->y = m->targetX = m->targetY = 100;
+    m->attackRate = 3;
+    const uint8_t attack[] = {0x81, 3};
+    OnMonsterAction(attack, sizeof attack);
+    std::vector<int32_t> columns;
+    for (int i = 0; i < 8 && m->animating != 0; ++i) {
+        RunFramePass(1.0f);
+        columns.push_back(m->frame / 40);
+    }
+    EXPECT_EQ(columns, (std::vector<int32_t>{4, 5, 6, 5, 4, 3, 0})) << "ends at the last walk column, then shows column 0";
+    EXPECT_EQ(m->animating, 0);
+    EXPECT_EQ(m->frameBase, 50 * 3) << "the row of facing 3";
+
+    // A hovering body bobs between -52 and -40 at one pixel per unit.
+    m->look = 3;
+    float low = 0, high = -100;
+    for (int i = 0; i < 40; ++i) {
+        m->refreshAge = 0;
+        RunFramePass(1.0f);
+        low = std::min(low, m->hoverOffset);
+        high = std::max(high, m->hoverOffset);
+    }
+    EXPECT_FLOAT_EQ(low, -52.0f);
+    EXPECT_FLOAT_EQ(high, -40.0f);
+}
+
+TEST_F(FramePass, GatesAndDecorationsPlayTheirFrames) {
+    Entity* own = CreateOwnEntity(1);
+    own->x = own->y = own->targetX = own->targetY = 100;
+    TheView().x = TheView().y = 100;
+    Entity* gate = TheEntities().CreateOther(kGate);
+    gate->x = gate->y = gate->targetX = gate->targetY = 101;
+    Entity* deco = TheEntities().CreateOther(kStaticDecoration);
+    deco->x = deco->y = deco->targetX = deco->targetY = 102;
+    deco->frame = 22;
+    for (int i = 0; i < 4; ++i) RunFramePass(1.0f);
+    EXPECT_EQ(gate->frame, 96) << "one picture every four units";
+    EXPECT_EQ(deco->frame, 10) << "after 23 the loop starts again at 8";
+    deco->frame = 29;  // set going: plays out and goes
+    RunFramePass(1.0f);
+    EXPECT_EQ(deco->frame, 30);
+    RunFramePass(1.0f);
+    EXPECT_EQ(TheEntities().Find(kStaticDecoration, 0), nullptr);
 }
 
 // Every figure sprite has 2 frames and rate 1 unless named in `frames`; nothing loops.

@@ -2,13 +2,16 @@
 // village, finds the four sectors of the market square stale, asks for them (its own sector first,
 // a second apart), applies and records them, and its map then equals the peer's, both compacted,
 // for every form the peer can send. Started again it asks for nothing. Damaged sector traffic
-// leaves its map and ledger as they were, and the client playing on.
+// leaves its map and ledger as they were, and the client playing on. The living village plays a minute
+// into the client: names and looks asked for as they should be, the server's moves of the player
+// reported, monsters stepping one tile at a time and staying while the server refreshes them.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "client_run.h"
@@ -213,6 +216,137 @@ TEST_F(WorldPeer, HostileTrafficChangesNothing) {
     for (size_t i = 1; i < again.size(); ++i) EXPECT_GE(again[i] - again[i - 1], 9000u) << log;
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+// The peer's log: the time of the first line holding `text` (at or after `from`), -1 when none.
+int64_t LogTime(const std::string& log, const std::string& text, int64_t from = 0) {
+    std::istringstream lines(log);
+    const std::regex stamp(R"(at (\d+) ms:)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (line.find(text) == std::string::npos || !std::regex_search(line, m, stamp)) continue;
+        const int64_t at = std::stoll(m[1]);
+        if (at >= from) return at;
+    }
+    return -1;
+}
+
+// The first position report at or after `from`: its time and its text.
+std::pair<int64_t, std::string> ReportAfter(const std::string& log, int64_t from) {
+    std::istringstream lines(log);
+    const std::regex report(R"(at (\d+) ms: channel 4 .*position report (\(\d+, \d+\)))");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, report) && std::stoll(m[1]) >= from) return {std::stoll(m[1]), m[2]};
+    }
+    return {-1, ""};
+}
+
+TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
+    const fs::path trace = folder_.Path() / "entities.txt";
+    ScopedEnvironment traceFile("QUORIN_ENTITY_TRACE", trace.string());
+    const fs::path script = folder_.Path() / "village.txt";
+    client_test::WriteFile(script,
+                           "village\nvillage-name-delay 2000\nvillage-look-every 400\n"
+                           "village-teleport 20000 262 262\n"
+                           "village-map-change 25000 200 10 10\n"
+                           "village-map-change 30000 3 256 260\n");
+    const std::string errors = Play("rowan", 60000, {"--script", script.string()});
+    const std::string log = client_test::ReadFile(PeerLogPath());
+    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(inst_ / "CRASHES.TXT"));
+
+    // Every movement of a player without a name is answered by one name request, none after.
+    for (const auto& [slot, hex] : {std::pair<std::string, std::string>{"20", "14"}, {"21", "15"}}) {
+        std::smatch m;
+        const std::regex sent("name of " + slot + " sent \\(\\w+\\) after (\\d+) moves without it");
+        ASSERT_TRUE(std::regex_search(log, m, sent)) << log;
+        const int moves = std::stoi(m[1]);
+        EXPECT_GE(moves, 3) << "the name comes two seconds after the first request";
+        size_t requests = 0;
+        for (size_t at = log.find("channel 7 (1 bytes) [" + hex + "]"); at != std::string::npos;
+             at = log.find("channel 7 (1 bytes) [" + hex + "]", at + 1))
+            ++requests;
+        EXPECT_EQ(requests, static_cast<size_t>(moves)) << "slot " << slot;
+        // New looks every 0.4 s: the client asks at most every 1.5 s by its own clock (the trace),
+        // and the peer got each request it queued.
+        std::vector<int64_t> asked;
+        std::istringstream lines(client_test::ReadFile(trace));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int64_t at = 0;
+            std::string what;
+            int channel = 0, about = -1;
+            words >> at >> what >> channel >> about;
+            if (what == "sent" && channel == 51 && about == std::stoi(slot)) asked.push_back(at);
+        }
+        ASSERT_GE(asked.size(), 5u);
+        for (size_t i = 1; i < asked.size(); ++i) EXPECT_GT(asked[i] - asked[i - 1], 1500) << "slot " << slot;
+        size_t received = 0;
+        for (size_t at = log.find("channel 51 (1 bytes) [" + hex + "]"); at != std::string::npos;
+             at = log.find("channel 51 (1 bytes) [" + hex + "]", at + 1))
+            ++received;
+        EXPECT_EQ(received, asked.size()) << "slot " << slot;
+    }
+
+    // The server's moves of the player: each shows in the next position report; map 200 is refused
+    // whole and makes no map file.
+    const int64_t teleport = LogTime(log, "village: teleport to (262, 262) sent");
+    ASSERT_GE(teleport, 0) << log;
+    // A report queued before the move arrived may still be on its way (a loaded machine stalls the
+    // client for a while); the first report that differs from the place before is the new place.
+    const auto firstNewReport = [&log](int64_t from, const std::string& before) {
+        for (auto r = ReportAfter(log, from); r.first >= 0; r = ReportAfter(log, r.first + 1))
+            if (r.second != before) return r;
+        return std::pair<int64_t, std::string>{-1, ""};
+    };
+    const std::string beforeTeleport = ReportAfter(log, teleport).second;
+    EXPECT_EQ(firstNewReport(teleport, beforeTeleport == "(262, 262)" ? "" : beforeTeleport).second, "(262, 262)") << log;
+    const int64_t refused = LogTime(log, "village: map change to map 200");
+    ASSERT_GE(refused, 0);
+    EXPECT_FALSE(fs::exists(inst_ / "NM200.MAP"));
+    const int64_t change = LogTime(log, "village: map change to map 3 (256, 260) sent");
+    ASSERT_GE(change, 0);
+    const auto [between, betweenPlace] = ReportAfter(log, refused);
+    if (between >= 0 && between < change) {
+        EXPECT_EQ(betweenPlace, "(262, 262)") << "the refused change moved the player";
+    }
+    const auto [changeReport, changePlace] = firstNewReport(change, "(262, 262)");
+    EXPECT_EQ(changePlace, "(256, 260)") << log;
+    EXPECT_LT(changeReport - change, 3000) << "reported at once, not with the next periodic report (6 s)\n" << log;
+
+    // The minute in the client: monsters step one tile per completed step and stay while the
+    // server refreshes them; only the one it kills goes (and comes back).
+    std::istringstream lines(client_test::ReadFile(trace));
+    size_t monsterSteps = 0, killed = 0, back = 0;
+    std::set<int> seenMonsters;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        uint32_t at = 0;
+        std::string what;
+        int id = 0;
+        words >> at >> what >> id;
+        if (id < 8192) continue;
+        seenMonsters.insert(id);
+        if (what == "step") {
+            int x0, y0, x1, y1;
+            words >> x0 >> y0 >> x1 >> y1;
+            EXPECT_LE(std::abs(x1 - x0), 1) << line;
+            EXPECT_LE(std::abs(y1 - y0), 1) << line;
+            ++monsterSteps;
+        } else if (what == "gone") {
+            EXPECT_EQ(id, 8192 + 9) << "a refreshed monster vanished: " << line;
+            ++killed;
+        } else if (what == "new" && id == 8192 + 9 && killed > 0) {
+            ++back;
+        }
+    }
+    EXPECT_GE(seenMonsters.size(), 7u);
+    EXPECT_GE(monsterSteps, 20u);
+    EXPECT_GE(killed, 2u);
+    EXPECT_GE(back, 1u);
+    EXPECT_NE(log.find("monster appearance request: map 3 monster 7, sent"), std::string::npos) << log;
 }
 
 }  // namespace
