@@ -159,7 +159,7 @@ void SetUpOnce() {
     const uint8_t night = 0x87;
     v.scene.TheSky().TheDarkness().OnTimeByte(&night, 1);
     v.scene.TheSky().TheDarkness().Snap();
-    const uint8_t rain[] = {0x02, 0x00, 0x30};
+    const uint8_t rain[] = {0x02, 0x00, 0x1B};  // about 300 drops in the air
     v.scene.TheSky().TheWeather().OnWeather(rain, 3);
     AddEntities(v);
     // Let the rain build up to its steady state.

@@ -72,6 +72,24 @@ void BindScene(world::render::WorldScene& scene) {
     settings.noMonsters = client::g_client.player.noMonsters != 0;
     settings.noPlayers = client::g_client.player.noPlayers != 0;
     scene.BuildLattice(display.lbRetrieveGridSize, display.lbRetrieveGridRC);
+    // Thunder, the ambient sounds and projectile sounds at offsets from the listener; the ambience's
+    // music track.
+    world::lighting::SkyActions actions;
+    actions.sound = [](int sound, int dx, int dy) {
+        const client::AudioSlots& audio = client::g_client.drivers.audio;
+        if (audio.playAudioWave != nullptr) audio.playAudioWave(sound, static_cast<float>(dx), static_cast<float>(dy), 0.0f);
+    };
+    actions.music = [](int track) {
+        const client::AudioSlots& audio = client::g_client.drivers.audio;
+        if (audio.playAudioMidi != nullptr) audio.playAudioMidi(track);
+    };
+    scene.TheSky().SetActions(actions);
+    scene.Flying().SetSound([](int sound, int x, int y) {
+        const client::PlayerPosition& player = client::ThePlayerPosition();
+        const client::AudioSlots& audio = client::g_client.drivers.audio;
+        if (audio.playAudioWave != nullptr)
+            audio.playAudioWave(sound, static_cast<float>(x - player.x), static_cast<float>(y - player.y), 0.0f);
+    });
 }
 
 }  // namespace
