@@ -42,7 +42,8 @@ TEST_F(DemoArt, PicturesInTheirPlacesAndSizes) {
         bool opaque;  // every pixel drawn
     } pictures[] = {
         {"ARTDIR/0/86.PC1", 640, 480, true}, {"ARTDIR/0/87.PC1", 274, 134, false}, {"ARTDIR/0/85.PC1", 128, 128, true},
-        {"ARTDIR/1/1.PC1", 64, 32, false},   {"ARTDIR/1/486.PC1", 64, 32, false},  {"ARTDIR/5/1.PC1", 48, 48, false},
+        // Floors hold their variants (and animation steps) side by side, 64 x 32 each.
+        {"ARTDIR/1/1.PC1", 256, 32, false},  {"ARTDIR/1/486.PC1", 256, 32, false}, {"ARTDIR/5/1.PC1", 48, 48, false},
     };
     for (const auto& picture : pictures) {
         art::PixelImage image;
@@ -56,18 +57,28 @@ TEST_F(DemoArt, PicturesInTheirPlacesAndSizes) {
         else
             EXPECT_TRUE(drawn > image.pixels.size() / 10 && drawn < image.pixels.size()) << picture.path << ": " << drawn;
     }
-    // A floor is a diamond: its corners are transparent, its centre drawn.
+    // Each of a floor's 64 x 32 cells is a diamond: its corners are transparent, its centre drawn.
     art::PixelImage floor;
     std::string error;
     ASSERT_TRUE(art::ReadPc1File((Game() / "ARTDIR/1/2.PC1").string(), &floor, &error));
-    EXPECT_EQ(floor.pixels[0], 0);
-    EXPECT_EQ(floor.pixels[31 * 64 + 63], 0);
-    EXPECT_NE(floor.pixels[16 * 64 + 32], 0);
+    ASSERT_EQ(floor.width % 64, 0u);
+    for (uint32_t cell = 0; cell < floor.width / 64; ++cell) {
+        const auto at = [&](uint32_t x, uint32_t y) { return floor.pixels[size_t(y) * floor.width + cell * 64 + x]; };
+        EXPECT_EQ(at(0, 0), 0) << cell;
+        EXPECT_EQ(at(63, 31), 0) << cell;
+        EXPECT_NE(at(32, 16), 0) << cell;
+    }
 }
 
 TEST_F(DemoArt, EverySpriteHasItsFrameReferences) {
     ASSERT_EQ(run_.exitCode, 0) << run_.output;
-    for (const char* archive : {"1.PC2", "2.PC2", "101.PC2", "102.PC2", "103.PC2"}) {
+    // Every figure frame (archives 1 and 2, the weapon sets included) stands on a 256 x 192 canvas
+    // whose feet point is where the world puts the tile; the creatures (101-103) are drawn 64 x 72.
+    const struct {
+        const char* archive;
+        uint32_t width, height;
+    } archives[] = {{"1.PC2", 256, 192}, {"2.PC2", 256, 192}, {"101.PC2", 64, 72}, {"102.PC2", 64, 72}, {"103.PC2", 64, 72}};
+    for (const auto& [archive, width, height] : archives) {
         const std::string path = (Game() / "ARTDIR" / "0.PC2" / archive).string();
         void* reader = QAOpenRead(path.c_str());
         const uint32_t count = QAGetReadKeyCount(reader);
@@ -81,8 +92,8 @@ TEST_F(DemoArt, EverySpriteHasItsFrameReferences) {
             art::Sprite sprite;
             std::string error;
             ASSERT_TRUE(art::ParseSpriteRecord(found.data, found.dataSize, &sprite, &error)) << key << ": " << error;
-            EXPECT_EQ(sprite.width, 64u);
-            EXPECT_EQ(sprite.height, 72u);
+            EXPECT_EQ(sprite.width, width) << archive;
+            EXPECT_EQ(sprite.height, height) << archive;
             for (const art::PixelImage& frame : sprite.frames)
                 EXPECT_GT(frame.pixels.size() - std::count(frame.pixels.begin(), frame.pixels.end(), 0), 100u) << key;
             found = QALocate(reader, ("ANIM" + std::string(key)).c_str());

@@ -123,9 +123,11 @@ bool WriteFigureSuffixes(const std::string& installation, std::string* error) {
         for (const Animation& animation : kAnimations) {
             if (suffix[0] == '\0' && IsWalkingSet(animation.name)) continue;
             for (int direction = 0; direction < kDirections; ++direction) {
-                art::Sprite sprite{kSpriteWidth, kSpriteHeight, {}};
+                art::Sprite sprite{kFigureCanvasWidth, kFigureCanvasHeight, {}};
                 for (int f = 0; f < animation.frames; ++f)
-                    sprite.frames.push_back(DrawFigure(direction, animation.pose(f, animation.frames), suffix, {60, 90, 170}).Pixels());
+                    sprite.frames.push_back(
+                        OnFigureCanvas(DrawFigure(direction, animation.pose(f, animation.frames), suffix, {60, 90, 170}))
+                            .Pixels());
                 frameCount += sprite.frames.size();
                 const std::string name = animation.name + std::string(suffix) + "DIR" + std::to_string(direction);
                 if (!art::MakeSpriteRecords(name, sprite, art::DefaultFrameReference(sprite.frames.size(), 10, animation.loops),
