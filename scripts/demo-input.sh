@@ -12,7 +12,8 @@
 # still sees every window open before the script types into it. GAME-MS (default 6000) is how long
 # the player stays in the game: the sectors the server changed arrive one a second meanwhile. Names
 # are lower-case letters and digits. With DEMO_WAY_IN_ONLY=1 the script ends after the first game
-# frames (the demo's second start only shows that the map is up to date).
+# frames (the demo's second start only shows that the map is up to date; tests that only need the
+# game entered use it too); with DEMO_UNTIL=chat it ends after the chat line, WHO and the filter.
 set -euo pipefail
 
 if [ $# -lt 4 ] || [ $# -gt 7 ]; then
@@ -200,6 +201,11 @@ echo "# The filter button again closes the popup, and \"Close\" the players-onli
 click $chat_filter_button
 click $players_close
 wait_ms 500
+if [ "${DEMO_UNTIL:-}" = chat ]; then
+  echo "# The player closes the game window."
+  line "close"
+  exit 0
+fi
 echo "# The console: the frame rate, fast tooltips switched (quorin.ini [Eye Candy] FastTips), and a"
 echo "# command the console does not know (text 1528 in the status lines, nothing sent):"
 say "~fps"

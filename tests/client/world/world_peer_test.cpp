@@ -91,7 +91,8 @@ protected:
         EXPECT_NE(port, 0);
         const std::string inputName = "input-" + character + ".txt";
         const fs::path input = folder_.Path() / inputName;
-        EXPECT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
+        // Only the way in: the player then stays gameMs in the game and closes the window.
+        EXPECT_EQ(Run("DEMO_WAY_IN_ONLY=1 exec /bin/bash \"$0\" \"$@\"",
                       {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account_, password_, character,
                        kPassword, kFirstMs, kPauseMs, std::to_string(gameMs)},
                       inputName),

@@ -55,7 +55,8 @@ TEST(Dplay8Client, TheClientLogsInAndEntersTheGameOverMessageSessions) {
     }
     // The script's pace: each step a good while after the exchange before it, so a machine busy with
     // other tests still finds each screen ready when its keys come.
-    ASSERT_EQ(run("exec /bin/bash \"$0\" \"$@\"",
+    // Only the way in: the game entered, the script closes the window.
+    ASSERT_EQ(run("DEMO_WAY_IN_ONLY=1 exec /bin/bash \"$0\" \"$@\"",
                   {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account, password, "rowan",
                    "ember7", "1000", "2000"},
                   "input.txt"),

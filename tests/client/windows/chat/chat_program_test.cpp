@@ -112,7 +112,8 @@ TEST_F(ChatProgram, SaysHelloAsksWhoAndOpensTheFilter) {
         ASSERT_TRUE(lines >> account >> password);
     }
     const fs::path input = folder_.Path() / "input.txt";
-    ASSERT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
+    // The demo's path up to the chat line, WHO and the filter; then the script closes the window.
+    ASSERT_EQ(Run("DEMO_UNTIL=chat exec /bin/bash \"$0\" \"$@\"",
                   {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account, password, "rowan", "ember7",
                    "500", "1000"},
                   "input.txt"),
