@@ -59,6 +59,8 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
     v->hp = e.hp;
     if (e.name) v->name = *e.name;
     if (e.bubble) v->bubble = *e.bubble;
+    for (const AttachedEffect& a : e.effectsBack) v->effectsBack.push_back({a.number, a.frame, a.frameTime});
+    for (const AttachedEffect& a : e.effectsFront) v->effectsFront.push_back({a.number, a.frame, a.frameTime});
     switch (e.kind) {
         case kGroundItem:
             v->itemType = e.look;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "data/game_data.h"
 
@@ -326,7 +327,51 @@ void WorldScene::DrawEntities(const FrameInput& in, int i, int j, int level, int
         if (!e.bubble.empty() && calls_.drawText != nullptr && static_cast<uint8_t>(e.bubble[0]) != 3)
             calls_.drawText(e.bubble.c_str(), ex - 68, ey - 140, 200, 40, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1,
                             0xFFFFFF);
+        // Effects stay with their entity: none for one the switches hide or one gone from view.
+        const bool effects = !Hidden(e) && e.animationMode != 5 && e.animationMode != 6;
+        if (effects) DrawEffects(e.effectsBack, true, ex, ey);
         DrawEntity(in, e, ex, ey);
+        if (effects) DrawEffects(e.effectsFront, false, ex, ey);
+    }
+}
+
+bool WorldScene::Hidden(const EntityView& e) const {
+    if (e.kind != kCharacter && e.kind != kCorpse) return false;
+    const bool figure = e.kind == kCharacter && (e.body == kFigureBody || e.body == kShadowCopyBody);
+    if (!figure) return settings_.noMonsters;
+    return (settings_.noPlayers && !e.own) || (e.body == kShadowCopyBody && !e.own);
+}
+
+void WorldScene::DrawEffects(const std::vector<AttachedView>& effects, bool behind, int ex, int ey) {
+    // Blend codes of an effect frame; 0 draws nothing.
+    static constexpr int kModes[] = {1, 4, 8, 16, 128, 129, 144, 32, 160};
+    constexpr int kLastFrame = 127;  // reaching it ends the effect
+    for (const AttachedView& a : effects) {
+        const client::data::Effect* effect = client::data::EffectByNumber(a.number);
+        if (effect == nullptr || (behind && effect->drawnBehind == 0)) continue;
+        if (a.frame < 0 || a.frame >= kLastFrame) continue;
+        const size_t f = static_cast<size_t>(a.frame);
+        const uint8_t code = effect->blendCode[f];
+        if (code >= std::size(kModes) || effect->picture[f] <= 0) continue;
+        const int mode = kModes[code];
+        // The offsets glide towards the frame that follows (a jump's target; a last frame stays).
+        size_t next = f;
+        if (effect->nextRule[f] == 0 && f + 1 < static_cast<size_t>(kLastFrame)) next = f + 1;
+        if (effect->nextRule[f] == 1 && effect->jumpTarget[f] < kLastFrame) next = effect->jumpTarget[f];
+        const double k = std::clamp(a.frameTime, 0.0, 1.0);
+        auto glide = [&](const auto& offsets) {
+            const double from = offsets[f] - 128.0, to = offsets[next] - 128.0;
+            return static_cast<int>(std::floor(from + (to - from) * k));
+        };
+        // The frame's first byte is its strength: the alpha of a translucent frame, the grey of a
+        // tinted one (0 leaves the picture as it is).
+        const int strength = effect->frameByteA[f];
+        int value = 0;
+        if (mode == drivers::kBlitTranslucent) value = strength == 0 ? 128 : std::clamp(strength, 2, 254);
+        if (mode == drivers::kBlitTinted) value = strength == 0 ? 0x808080 : strength << 16 | strength << 8 | strength;
+        if (mode & drivers::kBlitRipple) value = static_cast<int>(view_.floorPhase);
+        Blit(ex + 32 - kEffectCell / 2 + glide(effect->offsetX), ey + 16 - kEffectCell + glide(effect->offsetY), kEffectCell,
+             kEffectCell, 0, 0, kEffectGroup, effect->picture[f], mode, value);
     }
 }
 

@@ -27,6 +27,8 @@ inline constexpr int kViewWidth = 640, kViewHeight = 352;
 inline constexpr int kDiagonals = 90;
 inline constexpr int kTileWidth = 64, kTileHeight = 32, kStoreyHeight = 96;
 inline constexpr int kFloorGroup = 1, kWallGroup = 3, kCreatureGroup = 4, kItemGroup = 5, kGateGroup = 10;
+// Attached effects: each frame's picture is one cell of this group, centred on the entity's foot.
+inline constexpr int kEffectGroup = 12, kEffectCell = 64;
 inline constexpr int kVoidFloor = 486;
 inline constexpr int kSectorEdgeFloor = 25, kSectorCornerFloor = 167;
 inline constexpr int kGatePicture = 100;
@@ -147,6 +149,8 @@ private:
     void RunScript(const FrameInput& in, const LevelRecord& record, int mx, int my, int k);
     void DrawEntities(const FrameInput& in, int i, int j, int level, int x, int y);
     void DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey);
+    void DrawEffects(const std::vector<AttachedView>& effects, bool behind, int ex, int ey);
+    bool Hidden(const EntityView& e) const;
     void DrawFigure(EntityView& e, int ex, int ey);
     void DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey);
     void DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number, int mode,

@@ -362,6 +362,51 @@ TEST_F(SceneTest, HoverPrefersLowerScoresAndLaterTiesAndSkipsShadowCopies) {
     EXPECT_EQ(scene_.LastHover().score, world::render::kNoHover);
 }
 
+TEST_F(SceneTest, AttachedEffectsDrawBehindAndInFrontOfTheirEntity) {
+    using client::data::Effect;
+    Effect aura;  // drawn behind too; frame 0 glides towards frame 1
+    aura.drawnBehind = 1;
+    aura.picture[0] = 5, aura.picture[1] = 6;
+    aura.offsetX[0] = 128 + 4, aura.offsetX[1] = 128 + 8;
+    aura.offsetY[0] = 128 - 8, aura.offsetY[1] = 128 - 16;
+    Effect glow;  // in front only, translucent
+    glow.picture[0] = 7;
+    glow.blendCode[0] = 1;
+    glow.offsetX[0] = glow.offsetY[0] = 128;
+    Effect broken = glow;  // a blend code beyond the list draws nothing
+    broken.blendCode[0] = 9;
+    client::data::g_gameData.effects = {aura, glow, broken};
+
+    EntityView creature;
+    creature.kind = kCharacter;
+    creature.body = 1;
+    creature.x = kOriginX, creature.y = kOriginY;
+    creature.effectsBack = {{0, 0, 0.5}, {1, 0, 0}, {2, 0, 0}, {9, 0, 0}};
+    creature.effectsFront = {{0, 0, 0.5}, {1, 0, 0}, {2, 0, 0}, {0, 127, 0}};
+    in_.entities = {&creature};
+    const int ex = kCentreX, ey = kCentreY - 32;
+    const Call body = Blit(ex - 40 + 32, ey - 60 + 16, 80, 60, 0, 0, 4, 1, 1, 0);
+    const Call auraCall = Blit(ex + 6, ey + 16 - 64 - 12, 64, 64, 0, 0, world::render::kEffectGroup, 5, 1, 0);
+    const Call glowCall = Blit(ex, ey + 16 - 64, 64, 64, 0, 0, world::render::kEffectGroup, 7, 4, 128);
+
+    const struct {
+        const char* what;
+        int animationMode;
+        bool noMonsters;
+        std::vector<Call> expected;
+    } cases[] = {
+        {"behind, the body, in front", 0, false, {auraCall, body, auraCall, glowCall}},
+        {"an entity gone from view keeps its body but not its effects", 5, false, {body}},
+        {"a creature hidden by the switch takes its effects with it", 0, true, {}},
+    };
+    for (const auto& c : cases) {
+        creature.animationMode = c.animationMode;
+        scene_.Settings().noMonsters = c.noMonsters;
+        Frame();
+        EXPECT_EQ(Drawn(), c.expected) << c.what;
+    }
+}
+
 TEST_F(SceneTest, TileUnderThePointer) {
     const struct {
         int sx, sy, dx, dy;
