@@ -94,4 +94,20 @@ void CollectViews(const EntityList& list, std::vector<EntityView>* views) {
     });
 }
 
+bool GiveBubble(EntityList& list, uint8_t id, uint16_t attribute, const std::u16string& text, float timeUnits) {
+    Entity* speaker = list.FindCharacter(id);
+    if (speaker == nullptr) return false;
+    std::string marked{'\x03', static_cast<char>(attribute & 0xFF), static_cast<char>(attribute >> 8)};
+    for (const char16_t unit : text) {
+        if (unit == 0) break;  // the driver reads up to the first zero unit
+        marked.push_back(static_cast<char>(unit & 0xFF));
+        marked.push_back(static_cast<char>(unit >> 8));
+    }
+    // A closing zero unit: the text is read two bytes at a time up to it.
+    marked.append(2, '\0');
+    speaker->bubble = std::move(marked);
+    speaker->bubbleTime = timeUnits;
+    return true;
+}
+
 }  // namespace world::render

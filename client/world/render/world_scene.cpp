@@ -148,6 +148,7 @@ void WorldScene::DrawWorld(const FrameInput& in) {
     FrameStart(in);
     RebuildOcclusion(in.store);
     hover_ = Hover{};
+    bubbles_.clear();
     doors_.Step(in.t);
     // The smoothed darkness moves towards the last frame's darkness, which a map script met while
     // drawing may have set (a dark cellar stays dark while it is in view); this frame starts again
@@ -324,15 +325,23 @@ void WorldScene::DrawEntities(const FrameInput& in, int i, int j, int level, int
         if (e.level != level) continue;
         const int ex = x + Trunc(e.stepX) + e.drawDX;
         const int ey = y + Trunc(e.stepY) + e.drawDY - Trunc(e.liftNow) - 32;
-        if (!e.bubble.empty() && calls_.drawText != nullptr && static_cast<uint8_t>(e.bubble[0]) != 3)
-            calls_.drawText(e.bubble.c_str(), ex - 68, ey - 140, 200, 40, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1,
-                            0xFFFFFF);
+        if (!e.bubble.empty() && !Hidden(e)) bubbles_.push_back({e.bubble, ex, ey});
         // Effects stay with their entity: none for one the switches hide or one gone from view.
         const bool effects = !Hidden(e) && e.animationMode != 5 && e.animationMode != 6;
         if (effects) DrawEffects(e.effectsBack, true, ex, ey);
         DrawEntity(in, e, ex, ey);
         if (effects) DrawEffects(e.effectsFront, false, ex, ey);
     }
+}
+
+void WorldScene::DrawBubbles() {
+    if (bubbles_.empty() || calls_.drawText == nullptr) return;
+    if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
+    // A bubble is either plain text or a marked UTF-16 text, which the driver reads as such.
+    for (const PendingBubble& b : bubbles_)
+        calls_.drawText(b.text.c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight, kBubbleWidth,
+                        kBubbleHeight, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1, static_cast<int32_t>(kBubbleColour));
+    if (calls_.popClip != nullptr) calls_.popClip();
 }
 
 bool WorldScene::Hidden(const EntityView& e) const {

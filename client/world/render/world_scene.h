@@ -38,6 +38,10 @@ inline constexpr int kShakeUnits = 20;
 inline constexpr double kFloorPhaseRate = 0.4;
 inline constexpr int kFloorPhases = 16;
 inline constexpr int kNoHover = 99;
+// Speech bubbles: wrapped to this width, centred over the speaker, their last line this far above
+// the entity point.
+inline constexpr int kBubbleWidth = 200, kBubbleHeight = 100, kBubbleRise = 100;
+inline constexpr uint32_t kBubbleColour = 0xFFFFFF;
 inline constexpr const char* kInvalidLightLine = "Invalid light in this area - please notify a GM.";
 
 // The driver entries the world draws with; the game fills them from the display driver, tests from
@@ -131,8 +135,8 @@ public:
     void BuildDrawLists(const FrameInput& in);
     // Section 4: door fades, the ambient, the world.
     void DrawWorld(const FrameInput& in);
-    // Section 5: particles and the light pass (skipped while the map editor is open), then the
-    // screen wave.
+    // Section 5: particles and the light pass (skipped while the map editor is open), the speech
+    // bubbles over their speakers, then the screen wave.
     void Lights(const FrameInput& in);
 
     // The tile under a screen point at the view level.
@@ -159,6 +163,7 @@ private:
     void PlaceEntityLight(const EntityView& e);
     void PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha);
     void Overlays(const FrameInput& in);
+    void DrawBubbles();
     void Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value);
 
     DisplayCalls calls_;
@@ -187,6 +192,12 @@ private:
     };
     // Pictures remembered for motion blur, by kind and id (entity views are rebuilt every frame).
     std::vector<std::pair<uint64_t, Blur>> blur_;
+    struct PendingBubble {
+        std::string text;
+        int x, y;  // the speaker's entity point
+    };
+    // The frame's bubbles, drawn over the lit world so later tiles and the night do not cover them.
+    std::vector<PendingBubble> bubbles_;
 };
 
 }  // namespace world::render

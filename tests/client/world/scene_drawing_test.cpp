@@ -6,7 +6,9 @@
 
 #include "scene_recorder.h"
 #include "world/lighting/map_effects.h"
+#include "world/entities/entity_list.h"
 #include "world/render/draw_lists.h"
+#include "world/render/entity_views.h"
 
 namespace scene_test {
 namespace {
@@ -405,6 +407,64 @@ TEST_F(SceneTest, AttachedEffectsDrawBehindAndInFrontOfTheirEntity) {
         Frame();
         EXPECT_EQ(Drawn(), c.expected) << c.what;
     }
+}
+
+int32_t RecordText(const char* text, int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot, int32_t across, int32_t down,
+                   int32_t wrap, int32_t colour) {
+    // A marked text: the marker, the attribute, then UTF-16 units up to a zero unit.
+    std::string copy;
+    if (static_cast<uint8_t>(text[0]) == 3) {
+        copy = "<" + std::to_string(static_cast<uint8_t>(text[1]) | static_cast<uint8_t>(text[2]) << 8) + ">";
+        for (size_t i = 3; text[i] != 0 || text[i + 1] != 0; i += 2) copy.push_back(text[i]);
+    } else {
+        copy = text;
+    }
+    Calls().push_back({"Text", {x, y, w, h, slot, across, down, wrap, colour}, copy});
+    return 1;
+}
+int32_t RecordProcess(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Calls().push_back({"LightPass", {}, ""});
+    return 0;
+}
+
+TEST_F(SceneTest, BubblesGoOverTheirSpeakers) {
+    // Said through the chat: the figure of player 7 keeps it as a marked UTF-16 text; nobody else
+    // takes it.
+    world::EntityList list;
+    world::Entity* speaker = list.CreateCharacter(7);
+    speaker->x = kOriginX, speaker->y = kOriginY;
+    EXPECT_TRUE(world::render::GiveBubble(list, 7, 0x0102, u"Rowan: hi", 240.0f));
+    EXPECT_FALSE(world::render::GiveBubble(list, 8, 0, u"Amo: hi", 240.0f)) << "no figure 8 on the map";
+    ASSERT_TRUE(speaker->bubble.has_value());
+    EXPECT_EQ(speaker->bubble->substr(0, 5), std::string("\x03\x02\x01R\0", 5));
+    EXPECT_FLOAT_EQ(speaker->bubbleTime, 240.0f);
+
+    scene_.Calls().drawText = RecordText;
+    scene_.Calls().lbProcess = RecordProcess;
+    EntityView talker, hiddenTalker;
+    world::render::ViewOf(*speaker, false, &talker);
+    hiddenTalker = talker;
+    hiddenTalker.x = kOriginX + 1;
+    hiddenTalker.body = world::render::kShadowCopyBody;  // someone else's hidden figure says nothing
+    in_.entities = {&talker, &hiddenTalker};
+    Frame();
+    scene_.Lights(in_);
+    const int ex = kCentreX, ey = kCentreY - 32;
+    std::vector<Call> texts;
+    for (const Call& c : Calls())
+        if (c.entry == "Text" || c.entry == "LightPass") texts.push_back(c);
+    // Drawn once the world is lit, centred over the tile, wrapped to 200 pixels, its last line
+    // 100 pixels above the entity point.
+    const std::vector<Call> expected = {
+        {"Text", {ex + 32 - 100, ey - 200, 200, 100, 0, 0, 1, 1, 0xFFFFFF}, "<258>Rowan: hi"},
+    };
+    EXPECT_EQ(texts, expected) << "no light pass without a lattice; the bubble still shows";
+    Frame();
+    scene_.Settings().noPlayers = true;
+    Frame();
+    scene_.Lights(in_);
+    EXPECT_TRUE(std::none_of(Calls().begin(), Calls().end(), [](const Call& c) { return c.entry == "Text"; }))
+        << "a figure the switch hides says nothing over the view";
 }
 
 TEST_F(SceneTest, TileUnderThePointer) {
