@@ -88,6 +88,11 @@ void BindScene(world::render::WorldScene& scene) {
         const client::AudioSlots& audio = client::g_client.drivers.audio;
         if (audio.playAudioMidi != nullptr) audio.playAudioMidi(track);
     };
+    // Rain splashes are short scripted animations on the map.
+    actions.splash = [](int x, int y, int animation, int delay) {
+        world::WorldSession& session = world::TheWorld();
+        world::render::AddSplash(world::TheEntities(), session.Store().Loaded() ? &session.Store() : nullptr, x, y, animation, delay);
+    };
     scene.TheSky().SetActions(actions);
     scene.Flying().SetSound([](int sound, int x, int y) {
         const client::PlayerPosition& player = client::ThePlayerPosition();

@@ -110,4 +110,19 @@ bool GiveBubble(EntityList& list, uint8_t id, uint16_t attribute, const std::u16
     return true;
 }
 
+Entity* AddSplash(EntityList& list, const MapStore* store, int x, int y, int animation, int delay) {
+    if (store == nullptr || !OnMap(x, y) || client::data::AnimationByNumber(animation) == nullptr) return nullptr;
+    // Splashes need ids of their own only to be told apart while drawn (motion blur).
+    static int32_t nextId = 0;
+    Entity* e = list.CreateOther(kScriptedAnimation);
+    e->id = nextId = (nextId + 1) & 0x7FFFFFFF;
+    e->look = animation;
+    e->delay = static_cast<float>(delay);
+    e->targetX = x;
+    e->targetY = y;
+    e->targetLevel = std::clamp(store->StackHeight(x, y), 0, kLevelCount - 1);
+    Snap(*e);
+    return e;
+}
+
 }  // namespace world::render

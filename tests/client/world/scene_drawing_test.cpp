@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "scene_recorder.h"
 #include "world/lighting/map_effects.h"
@@ -465,6 +466,46 @@ TEST_F(SceneTest, BubblesGoOverTheirSpeakers) {
     scene_.Lights(in_);
     EXPECT_TRUE(std::none_of(Calls().begin(), Calls().end(), [](const Call& c) { return c.entry == "Text"; }))
         << "a figure the switch hides says nothing over the view";
+}
+
+TEST_F(SceneTest, RainSplashesAreScriptedAnimationsOnTopOfTheStack) {
+    client::data::g_gameData.animations.assign(16, client::data::Animation{});
+    store_.SetWall(kOriginX, kOriginY, 0, 1, 0);  // a wall under a roof: the splash lands on the roof
+    store_.SetFloor(kOriginX, kOriginY, 1, 1);
+    world::EntityList list;
+    world::Entity* onWall = world::render::AddSplash(list, &store_, kOriginX, kOriginY, 13, 150);
+    ASSERT_NE(onWall, nullptr);
+    EXPECT_EQ(onWall->kind, world::kScriptedAnimation);
+    EXPECT_EQ(onWall->look, 13);
+    EXPECT_FLOAT_EQ(onWall->delay, 150.0f);
+    EXPECT_EQ(std::make_tuple(onWall->x, onWall->y, onWall->level), std::make_tuple(kOriginX, kOriginY, 1));
+    world::Entity* onGround = world::render::AddSplash(list, &store_, kOriginX + 1, kOriginY, 14, 100);
+    ASSERT_NE(onGround, nullptr);
+    EXPECT_EQ(onGround->level, 0);
+    EXPECT_NE(onGround->id, onWall->id);
+    const struct {
+        const char* what;
+        const world::MapStore* store;
+        int x, animation;
+    } refused[] = {{"off the map", &store_, -1, 13}, {"beyond the animation table", &store_, kOriginX, 16}, {"no map loaded", nullptr, kOriginX, 13}};
+    for (const auto& r : refused) EXPECT_EQ(world::render::AddSplash(list, r.store, r.x, kOriginY, r.animation, 100), nullptr) << r.what;
+    EXPECT_EQ(list.Count(), 2u);
+
+    // Heavy splashing weather puts splashes 13-15 within 25 tiles of the view origin.
+    world::lighting::Sky& sky = scene_.TheSky();
+    world::lighting::SkyActions actions;
+    actions.splash = [&](int x, int y, int animation, int delay) { world::render::AddSplash(list, &store_, x, y, animation, delay); };
+    sky.SetActions(actions);
+    const uint8_t weather[] = {world::lighting::kWeatherSplashes, 0xFF, 0x7F};
+    ASSERT_TRUE(sky.TheWeather().OnWeather(weather, sizeof weather));
+    for (int frame = 0; frame < 20; ++frame) sky.StepWeather(1.0, 0, kOriginX, kOriginY, scene_.Particles());
+    EXPECT_GT(list.Count(), 20u);
+    list.ForEach([&](const world::Entity& e) {
+        EXPECT_LE(std::abs(e.x - kOriginX), 25);
+        EXPECT_LE(std::abs(e.y - kOriginY), 25);
+        EXPECT_TRUE(e.look >= 13 && e.look <= 15) << e.look;
+        EXPECT_TRUE(e.delay >= 100 && e.delay <= 400) << e.delay;
+    });
 }
 
 TEST_F(SceneTest, TileUnderThePointer) {
