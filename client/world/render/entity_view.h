@@ -68,6 +68,8 @@ struct EntityView {
     bool deadCopy = false;
     std::string bubble;  // speech; a first byte of 3 carries an emote number after it
     std::string name;
+    std::string title, alignment;  // characters: shown with the name under the pointer
+    int hpMax = 0;                 // characters: 0 for monsters, whose hp runs 0-127
     // Effects attached behind and in front, in the order they were attached.
     std::vector<AttachedView> effectsBack, effectsFront;
     // Projectiles and scripted animations: blend and light of the frame being shown.

@@ -58,6 +58,9 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
     v->groundNow = e.groundNow;
     v->hp = e.hp;
     if (e.name) v->name = *e.name;
+    if (e.title) v->title = *e.title;
+    if (e.alignmentText) v->alignment = *e.alignmentText;
+    v->hpMax = e.hpMax;
     if (e.bubble) v->bubble = *e.bubble;
     for (const AttachedEffect& a : e.effectsBack) v->effectsBack.push_back({a.number, a.frame, a.frameTime});
     for (const AttachedEffect& a : e.effectsFront) v->effectsFront.push_back({a.number, a.frame, a.frameTime});
@@ -66,6 +69,9 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
             v->itemType = e.look;
             v->picture = e.itemLook;
             v->itemAlt = e.itemAlt != 0;
+            // A ground item goes by its type's name under the pointer.
+            if (v->name.empty())
+                if (const client::data::ItemType* type = client::data::ItemTypeByNumber(e.look)) v->name = type->name;
             break;
         case kCharacter:
         case kCorpse:

@@ -396,6 +396,39 @@ void WorldScene::CompeteForHover(const FrameInput& in, const EntityView& e, int 
     hover_.kind = e.kind;
     hover_.id = e.id;
     hover_.name = e.name;
+    hover_.title = e.title;
+    hover_.alignment = e.alignment;
+    hover_.labelX = left + w / 2;
+    hover_.labelY = top;
+    // Characters show their health: players out of their maximum, monsters out of 127.
+    hover_.health = -1;
+    if (e.kind == kCharacter) {
+        const int most = e.hpMax > 0 ? e.hpMax : (e.body != kFigureBody ? kMonsterHealthScale : 0);
+        if (most > 0) hover_.health = std::clamp(static_cast<double>(e.hp) / most, 0.0, 1.0);
+    }
+}
+
+void WorldScene::DrawHoverLabel() {
+    if (!settings_.hoverLabel || hover_.entity == nullptr) return;
+    if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
+    int bottom = hover_.labelY - kLabelGap;
+    if (hover_.health >= 0 && calls_.filledBox != nullptr) {
+        const int x = hover_.labelX - kHealthBarWidth / 2, y = bottom - kHealthBarHeight;
+        calls_.filledBox(x, y, kHealthBarWidth, kHealthBarHeight, kHealthBarBack);
+        const int filled = static_cast<int>(std::lround(hover_.health * kHealthBarWidth));
+        if (filled > 0) calls_.filledBox(x, y, filled, kHealthBarHeight, kHealthBarFill);
+        bottom = y - kLabelGap;
+    }
+    if (calls_.drawText != nullptr) {
+        // Bottom up: the alignment under the title under the name.
+        for (const std::string* line : {&hover_.alignment, &hover_.title, &hover_.name}) {
+            if (line->empty()) continue;
+            calls_.drawText(line->c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight, 0,
+                            drivers::kAlignCentre, drivers::kAlignEnd, 0, static_cast<int32_t>(kLabelColour));
+            bottom -= kLabelLineHeight;
+        }
+    }
+    if (calls_.popClip != nullptr) calls_.popClip();
 }
 
 void WorldScene::DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number,

@@ -79,6 +79,7 @@ struct SceneSettings {
     bool sectorGrid = false;           // the console's "grid"
     bool editorOpen = false;
     bool musicOn = true;
+    bool hoverLabel = true;            // the name and health of what the pointer rests on
 };
 
 // What the frame needs from the rest of the game.
@@ -98,8 +99,18 @@ struct Hover {
     int score = kNoHover;
     const EntityView* entity = nullptr;
     int kind = -1, id = -1;
-    std::string name;
+    std::string name, title, alignment;
+    // The picture's top centre, where the label stands; the health bar's fill (0..1), -1 for none.
+    int labelX = 0, labelY = 0;
+    double health = -1;
 };
+
+// The label over the hovered entity: its text lines upward from just above the picture, the
+// health bar between them and the picture.
+inline constexpr int kLabelWidth = 200, kLabelLineHeight = 14, kLabelGap = 4;
+inline constexpr int kHealthBarWidth = 40, kHealthBarHeight = 4;
+inline constexpr uint32_t kLabelColour = 0xFFFFFF, kHealthBarBack = 0x300808, kHealthBarFill = 0xD02020;
+inline constexpr int kMonsterHealthScale = 127;
 
 class WorldScene {
 public:
@@ -136,7 +147,7 @@ public:
     // Section 4: door fades, the ambient, the world.
     void DrawWorld(const FrameInput& in);
     // Section 5: particles and the light pass (skipped while the map editor is open), the speech
-    // bubbles over their speakers, then the screen wave.
+    // bubbles over their speakers and the hovered entity's label, then the screen wave.
     void Lights(const FrameInput& in);
 
     // The tile under a screen point at the view level.
@@ -164,6 +175,7 @@ private:
     void PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha);
     void Overlays(const FrameInput& in);
     void DrawBubbles();
+    void DrawHoverLabel();
     void Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value);
 
     DisplayCalls calls_;

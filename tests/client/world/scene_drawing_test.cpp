@@ -508,6 +508,61 @@ TEST_F(SceneTest, RainSplashesAreScriptedAnimationsOnTopOfTheStack) {
     });
 }
 
+int32_t RecordBox(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+    Calls().push_back({"Box", {x, y, w, h, colour}, ""});
+    return 0;
+}
+
+TEST_F(SceneTest, TheHoveredEntityShowsItsLabelAndHealth) {
+    scene_.Calls().drawText = RecordText;
+    scene_.Calls().filledBox = RecordBox;
+    client::data::g_gameData.itemPictures.clear();
+    EntityView creature, item;
+    creature.kind = kCharacter;
+    creature.id = 8200;
+    creature.body = 1;  // 80 x 60
+    creature.x = kOriginX, creature.y = kOriginY;
+    creature.name = "Wolf";
+    creature.alignment = "Enemy";
+    item.kind = kGroundItem;
+    item.id = 1;
+    item.x = kOriginX, item.y = kOriginY;
+    item.name = "Apple";
+    in_.pointerX = kCentreX + 32;
+    in_.pointerY = kCentreY - 40;
+    const int ex = kCentreX, ey = kCentreY - 32;
+    const int cx = ex + 32, top = ey - 60 + 16;  // the creature picture's top centre
+    auto text = [](int x, int y, const char* line) { return Call{"Text", {x - 100, y - 14, 200, 14, 0, 0, 1, 0, 0xFFFFFF}, line}; };
+    const struct {
+        const char* what;
+        std::vector<EntityView*> entities;
+        int hp, hpMax;
+        std::string title;
+        bool labelOn;
+        std::vector<Call> expected;
+    } cases[] = {
+        {"a monster's health runs to 127; name over alignment", {&item, &creature}, 64, 0, "", true,
+         {Call{"Box", {cx - 20, top - 8, 40, 4, 0x300808}, ""}, Call{"Box", {cx - 20, top - 8, 20, 4, 0xD02020}, ""},
+          text(cx, top - 12, "Enemy"), text(cx, top - 26, "Wolf")}},
+        {"a character out of its own maximum, with a title; nothing filled at 0", {&creature}, 0, 50, "the Brave", true,
+         {Call{"Box", {cx - 20, top - 8, 40, 4, 0x300808}, ""}, text(cx, top - 12, "Enemy"), text(cx, top - 26, "the Brave"),
+          text(cx, top - 40, "Wolf")}},
+        {"an item has no bar", {&item}, 0, 0, "", true, {text(cx, ey + 16 - 48 - 4, "Apple")}},
+        {"the label switched off", {&item, &creature}, 64, 0, "", false, {}},
+    };
+    for (const auto& c : cases) {
+        creature.hp = c.hp;
+        creature.hpMax = c.hpMax;
+        creature.title = c.title;
+        scene_.Settings().hoverLabel = c.labelOn;
+        in_.entities = c.entities;
+        Frame();
+        Calls().clear();
+        scene_.Lights(in_);
+        EXPECT_EQ(Calls(), c.expected) << c.what;
+    }
+}
+
 TEST_F(SceneTest, TileUnderThePointer) {
     const struct {
         int sx, sy, dx, dy;
