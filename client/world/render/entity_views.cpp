@@ -15,7 +15,8 @@ constexpr uint32_t kRunningStateMask = 0xFFFF;
 void ScriptedPicture(const Entity& e, EntityView* v) {
     const client::data::Animation* a = client::data::AnimationByNumber(e.look);
     const int f = e.frame;
-    if (a == nullptr || f < 0 || f >= static_cast<int>(client::data::kFramesPerSequence)) {
+    // Nothing shows before the animation's start delay has run out.
+    if (a == nullptr || e.delay > 0.0f || f < 0 || f >= static_cast<int>(client::data::kFramesPerSequence)) {
         v->width = v->height = 0;
         return;
     }

@@ -479,6 +479,16 @@ TEST_F(SceneTest, RainSplashesAreScriptedAnimationsOnTopOfTheStack) {
     EXPECT_EQ(onWall->look, 13);
     EXPECT_FLOAT_EQ(onWall->delay, 150.0f);
     EXPECT_EQ(std::make_tuple(onWall->x, onWall->y, onWall->level), std::make_tuple(kOriginX, kOriginY, 1));
+    // Waiting for its start it shows nothing; then its first frame.
+    client::data::g_gameData.animations[13].width[0] = 32;
+    client::data::g_gameData.animations[13].height[0] = 16;
+    EntityView view;
+    world::render::ViewOf(*onWall, false, &view);
+    EXPECT_EQ(view.width, 0);
+    onWall->delay = 0;
+    world::render::ViewOf(*onWall, false, &view);
+    EXPECT_EQ(std::make_pair(view.width, view.height), std::make_pair(32, 16));
+    onWall->delay = 150;
     world::Entity* onGround = world::render::AddSplash(list, &store_, kOriginX + 1, kOriginY, 14, 100);
     ASSERT_NE(onGround, nullptr);
     EXPECT_EQ(onGround->level, 0);
