@@ -76,6 +76,7 @@ void BindScene(world::render::WorldScene& scene) {
     settings.motionBlur = client::g_client.display.motionBlur != 0;
     settings.noMonsters = client::g_client.player.noMonsters != 0;
     settings.noPlayers = client::g_client.player.noPlayers != 0;
+    settings.fontSlot = client::g_client.fonts.normal;
     scene.BuildLattice(display.lbRetrieveGridSize, display.lbRetrieveGridRC);
     // Thunder, the ambient sounds and projectile sounds at offsets from the listener; the ambience's
     // music track.

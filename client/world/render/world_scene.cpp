@@ -32,6 +32,21 @@ uint32_t TurnHue(uint32_t colour, double phase) {
     return nr << 16 | ng << 8 | nb;
 }
 
+// A bubble kept as a marked UTF-16 text (marker 3, charset, units) becomes 8-bit text when every
+// unit fits, so the driver wraps it in the bubble's box; wider text stays marked (one line in the
+// charset's font).
+std::string WrappableText(const std::string& text) {
+    if (text.size() < 3 || static_cast<uint8_t>(text[0]) != 3) return text;
+    std::string narrow;
+    for (size_t i = 3; i + 1 < text.size(); i += 2) {
+        const unsigned unit = static_cast<uint8_t>(text[i]) | static_cast<uint8_t>(text[i + 1]) << 8;
+        if (unit == 0) break;
+        if (unit > 0xFF) return text;
+        narrow.push_back(static_cast<char>(unit));
+    }
+    return narrow;
+}
+
 }  // namespace
 
 WorldScene::WorldScene() {}
@@ -337,10 +352,10 @@ void WorldScene::DrawEntities(const FrameInput& in, int i, int j, int level, int
 void WorldScene::DrawBubbles() {
     if (bubbles_.empty() || calls_.drawText == nullptr) return;
     if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
-    // A bubble is either plain text or a marked UTF-16 text, which the driver reads as such.
     for (const PendingBubble& b : bubbles_)
-        calls_.drawText(b.text.c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight, kBubbleWidth,
-                        kBubbleHeight, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1, static_cast<int32_t>(kBubbleColour));
+        calls_.drawText(WrappableText(b.text).c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight,
+                        kBubbleWidth, kBubbleHeight, settings_.fontSlot, drivers::kAlignCentre, drivers::kAlignEnd, 1,
+                        static_cast<int32_t>(kBubbleColour));
     if (calls_.popClip != nullptr) calls_.popClip();
 }
 
@@ -423,7 +438,8 @@ void WorldScene::DrawHoverLabel() {
         // Bottom up: the alignment under the title under the name.
         for (const std::string* line : {&hover_.alignment, &hover_.title, &hover_.name}) {
             if (line->empty()) continue;
-            calls_.drawText(line->c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight, 0,
+            calls_.drawText(line->c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight,
+                            settings_.fontSlot,
                             drivers::kAlignCentre, drivers::kAlignEnd, 0, static_cast<int32_t>(kLabelColour));
             bottom -= kLabelLineHeight;
         }

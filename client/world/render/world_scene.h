@@ -80,6 +80,7 @@ struct SceneSettings {
     bool editorOpen = false;
     bool musicOn = true;
     bool hoverLabel = true;            // the name and health of what the pointer rests on
+    int fontSlot = 0;                  // the driver's font slot of bubbles and labels
 };
 
 // What the frame needs from the rest of the game.

@@ -457,9 +457,17 @@ TEST_F(SceneTest, BubblesGoOverTheirSpeakers) {
     // Drawn once the world is lit, centred over the tile, wrapped to 200 pixels, its last line
     // 100 pixels above the entity point.
     const std::vector<Call> expected = {
-        {"Text", {ex + 32 - 100, ey - 200, 200, 100, 0, 0, 1, 1, 0xFFFFFF}, "<258>Rowan: hi"},
+        {"Text", {ex + 32 - 100, ey - 200, 200, 100, 0, 0, 1, 1, 0xFFFFFF}, "Rowan: hi"},
     };
-    EXPECT_EQ(texts, expected) << "no light pass without a lattice; the bubble still shows";
+    EXPECT_EQ(texts, expected) << "no light pass without a lattice; the bubble still shows, as 8-bit text the driver wraps";
+    // Text beyond 8 bits stays marked for the charset's font.
+    ASSERT_TRUE(world::render::GiveBubble(list, 7, 0x0102, u"Amo: \u304B", 240.0f));
+    world::render::ViewOf(*speaker, false, &talker);
+    Frame();
+    scene_.Lights(in_);
+    const auto said = std::find_if(Calls().begin(), Calls().end(), [](const Call& c) { return c.entry == "Text"; });
+    ASSERT_NE(said, Calls().end());
+    EXPECT_EQ(said->text, "<258>Amo: K") << "the unit 0x304B shows as its low byte in the recorder";
     Frame();
     scene_.Settings().noPlayers = true;
     Frame();
