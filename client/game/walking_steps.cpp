@@ -90,6 +90,10 @@ void InstallWalking() {
         return true;
     };
     keys.paralysed = [] { return world::TheEntityState().freezeTime > 0.0f; };
+    keys.toggleHoverLabel = [] {
+        bool& shown = world::render::TheScene().Settings().hoverLabel;
+        shown = !shown;
+    };
     keys.standingStill = [] {
         const world::Entity* own = world::TheEntities().Own();
         return own != nullptr && !walking::StepInProgress(*own) && !walking::TheMovement().order.walking;

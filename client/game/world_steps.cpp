@@ -10,6 +10,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "windows/chat/chat_page.h"
+#include "windows/chat/upward_slots.h"
 #include "world/entities/entity_list.h"
 #include "world/entities/entity_state.h"
 #include "world/entities/view.h"
@@ -24,6 +25,10 @@ void InstallWorld() {
     world::TheWorld().HookSlots().reportPosition = [] { client::SendPositionReport(client::ThePlayerPosition()); };
     // The entities take over the position report: it follows the own character from then on.
     InstallEntities();
+    // Speech and emotes go over the speaker's figure.
+    chat::ChatSlotsFor().giveBubble = [](uint8_t id, uint16_t attribute, const std::u16string& text, float units) {
+        return world::render::GiveBubble(world::TheEntities(), id, attribute, text, units);
+    };
     // The scene's word to the player (a broken light in the map) goes to the chat in white.
     world::render::InstallScene([](const std::string& text) { chat::AddChatLine(text, kSceneChatColour); });
     // Leaving a map also drops its doors, area effects and projectiles, after what the entities do.
@@ -71,6 +76,7 @@ void BindScene(world::render::WorldScene& scene) {
     settings.motionBlur = client::g_client.display.motionBlur != 0;
     settings.noMonsters = client::g_client.player.noMonsters != 0;
     settings.noPlayers = client::g_client.player.noPlayers != 0;
+    settings.fontSlot = client::g_client.fonts.normal;
     scene.BuildLattice(display.lbRetrieveGridSize, display.lbRetrieveGridRC);
     // Thunder, the ambient sounds and projectile sounds at offsets from the listener; the ambience's
     // music track.
@@ -82,6 +88,11 @@ void BindScene(world::render::WorldScene& scene) {
     actions.music = [](int track) {
         const client::AudioSlots& audio = client::g_client.drivers.audio;
         if (audio.playAudioMidi != nullptr) audio.playAudioMidi(track);
+    };
+    // Rain splashes are short scripted animations on the map.
+    actions.splash = [](int x, int y, int animation, int delay) {
+        world::WorldSession& session = world::TheWorld();
+        world::render::AddSplash(world::TheEntities(), session.Store().Loaded() ? &session.Store() : nullptr, x, y, animation, delay);
     };
     scene.TheSky().SetActions(actions);
     scene.Flying().SetSound([](int sound, int x, int y) {

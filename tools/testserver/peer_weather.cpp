@@ -23,7 +23,7 @@ constexpr uint8_t kAmbienceChannel = 85;
 constexpr uint8_t kShakeChannel = 171;
 // Time bytes: 0x82 dusk (darkness 2) to 0x87 (darkness 6, night); night from 0x84.
 constexpr int kDuskByte = 0x82, kNightByte = 0x84, kDarkestByte = 0x87;
-constexpr uint8_t kRainAndLightning = 0x02 | 0x04;
+constexpr uint8_t kRainAndLightning = 0x01 | 0x02 | 0x04;  // splashes, falling drops, lightning
 constexpr int16_t kRainIntensity = 16000;
 constexpr int16_t kVillageMusic = 2, kCricketSound = 5, kOwlSound = 6;
 

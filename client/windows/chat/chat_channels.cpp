@@ -32,10 +32,8 @@ void HandleBubble(uint8_t* payload, size_t length, bool emote) {
     Bubble bubble;
     if (!ReadBubble(payload, length, emote, &bubble)) return;
     const ChatSlots& slots = ChatSlotsFor();
-    if (slots.giveBubble != nullptr) {
-        slots.giveBubble(bubble.entityId, bubble.attribute, bubble.text, bubble.units);
-        return;
-    }
+    // Over the speaker when the world has it; otherwise what was said still shows over the view.
+    if (slots.giveBubble != nullptr && slots.giveBubble(bubble.entityId, bubble.attribute, bubble.text, bubble.units)) return;
     if (BubbleBoard* board = CurrentBubbleBoard()) board->Give(bubble);
 }
 

@@ -1,5 +1,6 @@
-// Speech bubbles: what a player says or emotes, shown for a while over the world view. Until the
-// world draws its speakers, the bubbles stand in a column over the view, the newest at the bottom.
+// Speech bubbles: what a player says or emotes, shown for a while over the world view. The world
+// draws a bubble over its speaker; one whose speaker is not on the map stands in a column over the
+// view, the newest at the bottom.
 #pragma once
 
 #include <cstddef>

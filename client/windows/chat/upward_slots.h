@@ -21,7 +21,7 @@ struct ChatSlots {
     // '\' typed into an empty entry opens the panel page of its game key.
     void (*openBackslashPage)() = nullptr;
     // The world hands a speech bubble to the speaking player's entity: false when it has no such
-    // player on the map (the bubble is then dropped). Empty: the bubbles show over the view.
+    // player on the map. Empty or false: the bubble shows in the column over the view.
     bool (*giveBubble)(uint8_t entityId, uint16_t attribute, const std::u16string& text, float timeUnits) = nullptr;
 };
 ChatSlots& ChatSlotsFor();

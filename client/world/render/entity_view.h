@@ -6,8 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace world::render {
+
+// An effect attached to an entity: its number in the effect table, the frame shown and how far
+// that frame has run (0..1).
+struct AttachedView {
+    int number = 0;
+    int frame = 0;
+    double frameTime = 0;
+};
 
 enum EntityKind : int {
     kGroundItem = 0,
@@ -59,8 +68,10 @@ struct EntityView {
     bool deadCopy = false;
     std::string bubble;  // speech; a first byte of 3 carries an emote number after it
     std::string name;
-    // Effects attached behind and in front (effect numbers, -1 for none).
-    int effectBack = -1, effectFront = -1;
+    std::string title, alignment;  // characters: shown with the name under the pointer
+    int hpMax = 0;                 // characters: 0 for monsters, whose hp runs 0-127
+    // Effects attached behind and in front, in the order they were attached.
+    std::vector<AttachedView> effectsBack, effectsFront;
     // Projectiles and scripted animations: blend and light of the frame being shown.
     int blendMode = 1, blendValue = 0, imageGroup = 0, sourceX = 0, sourceY = 0, width = 0, height = 0;
     double lightRadius = 0;  // tiles; 0: no light

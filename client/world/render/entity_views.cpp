@@ -15,7 +15,8 @@ constexpr uint32_t kRunningStateMask = 0xFFFF;
 void ScriptedPicture(const Entity& e, EntityView* v) {
     const client::data::Animation* a = client::data::AnimationByNumber(e.look);
     const int f = e.frame;
-    if (a == nullptr || f < 0 || f >= static_cast<int>(client::data::kFramesPerSequence)) {
+    // Nothing shows before the animation's start delay has run out.
+    if (a == nullptr || e.delay > 0.0f || f < 0 || f >= static_cast<int>(client::data::kFramesPerSequence)) {
         v->width = v->height = 0;
         return;
     }
@@ -58,12 +59,20 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
     v->groundNow = e.groundNow;
     v->hp = e.hp;
     if (e.name) v->name = *e.name;
+    if (e.title) v->title = *e.title;
+    if (e.alignmentText) v->alignment = *e.alignmentText;
+    v->hpMax = e.hpMax;
     if (e.bubble) v->bubble = *e.bubble;
+    for (const AttachedEffect& a : e.effectsBack) v->effectsBack.push_back({a.number, a.frame, a.frameTime});
+    for (const AttachedEffect& a : e.effectsFront) v->effectsFront.push_back({a.number, a.frame, a.frameTime});
     switch (e.kind) {
         case kGroundItem:
             v->itemType = e.look;
             v->picture = e.itemLook;
             v->itemAlt = e.itemAlt != 0;
+            // A ground item goes by its type's name under the pointer.
+            if (v->name.empty())
+                if (const client::data::ItemType* type = client::data::ItemTypeByNumber(e.look)) v->name = type->name;
             break;
         case kCharacter:
         case kCorpse:
@@ -90,6 +99,37 @@ void CollectViews(const EntityList& list, std::vector<EntityView>* views) {
         views->emplace_back();
         ViewOf(e, list.IsOwn(&e), &views->back());
     });
+}
+
+bool GiveBubble(EntityList& list, uint8_t id, uint16_t attribute, const std::u16string& text, float timeUnits) {
+    Entity* speaker = list.FindCharacter(id);
+    if (speaker == nullptr) return false;
+    std::string marked{'\x03', static_cast<char>(attribute & 0xFF), static_cast<char>(attribute >> 8)};
+    for (const char16_t unit : text) {
+        if (unit == 0) break;  // the driver reads up to the first zero unit
+        marked.push_back(static_cast<char>(unit & 0xFF));
+        marked.push_back(static_cast<char>(unit >> 8));
+    }
+    // A closing zero unit: the text is read two bytes at a time up to it.
+    marked.append(2, '\0');
+    speaker->bubble = std::move(marked);
+    speaker->bubbleTime = timeUnits;
+    return true;
+}
+
+Entity* AddSplash(EntityList& list, const MapStore* store, int x, int y, int animation, int delay) {
+    if (store == nullptr || !OnMap(x, y) || client::data::AnimationByNumber(animation) == nullptr) return nullptr;
+    // Splashes need ids of their own only to be told apart while drawn (motion blur).
+    static int32_t nextId = 0;
+    Entity* e = list.CreateOther(kScriptedAnimation);
+    e->id = nextId = (nextId + 1) & 0x7FFFFFFF;
+    e->look = animation;
+    e->delay = static_cast<float>(delay);
+    e->targetX = x;
+    e->targetY = y;
+    e->targetLevel = std::clamp(store->StackHeight(x, y), 0, kLevelCount - 1);
+    Snap(*e);
+    return e;
 }
 
 }  // namespace world::render

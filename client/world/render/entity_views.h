@@ -2,10 +2,12 @@
 // each frame from the records the entity messages and the frame pass keep.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "world/entities/entity.h"
 #include "world/entities/entity_list.h"
+#include "world/map_store.h"
 #include "world/render/entity_view.h"
 
 namespace world::render {
@@ -16,5 +18,14 @@ void ViewOf(const Entity& e, bool own, EntityView* view);
 // Views of every entity of the list that is somewhere (projectiles fly in the scene's own list).
 // `views` keeps its storage from frame to frame.
 void CollectViews(const EntityList& list, std::vector<EntityView>* views);
+
+// A speech or emote bubble for player `id`: the first player figure with that id on the map keeps it
+// as a marked UTF-16 text (byte 3, the 16-bit charset attribute, the units) for `timeUnits`; false
+// when there is no such figure.
+bool GiveBubble(EntityList& list, uint8_t id, uint16_t attribute, const std::u16string& text, float timeUnits);
+
+// A rain splash: scripted animation `animation` on the top of the tile's stack, starting after
+// `delay`; nullptr (nothing made) for a tile off the map or an animation the table lacks.
+Entity* AddSplash(EntityList& list, const MapStore* store, int x, int y, int animation, int delay);
 
 }  // namespace world::render

@@ -161,6 +161,8 @@ void WorldScene::Lights(const FrameInput& in) {
         if (calls_.lbParticle != nullptr) calls_.lbParticle(x, y, colour, half, texture, 0, 0, 0);
     });
     if (lightPass && calls_.lbProcess != nullptr) calls_.lbProcess(static_cast<int>(view_.sx), static_cast<int>(view_.sy - view_.sz), 0, 0, 0, 0);
+    DrawBubbles();
+    DrawHoverLabel();
     float phase = 0;
     const int wave = sky_.StepWave(in.t, in.ownFrozen, &phase);
     if (wave != 0) Blit(0, 0, 8, 8, 0, 0, kFloorGroup, 1, wave, drivers::PackFloatBits(phase));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "data/game_data.h"
 
@@ -29,6 +30,21 @@ uint32_t TurnHue(uint32_t colour, double phase) {
     const uint32_t ng = channel(r * (k + q) + g * (c + k) + b * (k - q));
     const uint32_t nb = channel(r * (k - q) + g * (k + q) + b * (c + k));
     return nr << 16 | ng << 8 | nb;
+}
+
+// A bubble kept as a marked UTF-16 text (marker 3, charset, units) becomes 8-bit text when every
+// unit fits, so the driver wraps it in the bubble's box; wider text stays marked (one line in the
+// charset's font).
+std::string WrappableText(const std::string& text) {
+    if (text.size() < 3 || static_cast<uint8_t>(text[0]) != 3) return text;
+    std::string narrow;
+    for (size_t i = 3; i + 1 < text.size(); i += 2) {
+        const unsigned unit = static_cast<uint8_t>(text[i]) | static_cast<uint8_t>(text[i + 1]) << 8;
+        if (unit == 0) break;
+        if (unit > 0xFF) return text;
+        narrow.push_back(static_cast<char>(unit));
+    }
+    return narrow;
 }
 
 }  // namespace
@@ -147,6 +163,7 @@ void WorldScene::DrawWorld(const FrameInput& in) {
     FrameStart(in);
     RebuildOcclusion(in.store);
     hover_ = Hover{};
+    bubbles_.clear();
     doors_.Step(in.t);
     // The smoothed darkness moves towards the last frame's darkness, which a map script met while
     // drawing may have set (a dark cellar stays dark while it is in view); this frame starts again
@@ -323,10 +340,62 @@ void WorldScene::DrawEntities(const FrameInput& in, int i, int j, int level, int
         if (e.level != level) continue;
         const int ex = x + Trunc(e.stepX) + e.drawDX;
         const int ey = y + Trunc(e.stepY) + e.drawDY - Trunc(e.liftNow) - 32;
-        if (!e.bubble.empty() && calls_.drawText != nullptr && static_cast<uint8_t>(e.bubble[0]) != 3)
-            calls_.drawText(e.bubble.c_str(), ex - 68, ey - 140, 200, 40, 0, drivers::kAlignCentre, drivers::kAlignEnd, 1,
-                            0xFFFFFF);
+        if (!e.bubble.empty() && !Hidden(e)) bubbles_.push_back({e.bubble, ex, ey});
+        // Effects stay with their entity: none for one the switches hide or one gone from view.
+        const bool effects = !Hidden(e) && e.animationMode != 5 && e.animationMode != 6;
+        if (effects) DrawEffects(e.effectsBack, true, ex, ey);
         DrawEntity(in, e, ex, ey);
+        if (effects) DrawEffects(e.effectsFront, false, ex, ey);
+    }
+}
+
+void WorldScene::DrawBubbles() {
+    if (bubbles_.empty() || calls_.drawText == nullptr) return;
+    if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
+    for (const PendingBubble& b : bubbles_)
+        calls_.drawText(WrappableText(b.text).c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight,
+                        kBubbleWidth, kBubbleHeight, settings_.fontSlot, drivers::kAlignCentre, drivers::kAlignEnd, 1,
+                        static_cast<int32_t>(kBubbleColour));
+    if (calls_.popClip != nullptr) calls_.popClip();
+}
+
+bool WorldScene::Hidden(const EntityView& e) const {
+    if (e.kind != kCharacter && e.kind != kCorpse) return false;
+    const bool figure = e.kind == kCharacter && (e.body == kFigureBody || e.body == kShadowCopyBody);
+    if (!figure) return settings_.noMonsters;
+    return (settings_.noPlayers && !e.own) || (e.body == kShadowCopyBody && !e.own);
+}
+
+void WorldScene::DrawEffects(const std::vector<AttachedView>& effects, bool behind, int ex, int ey) {
+    // Blend codes of an effect frame; 0 draws nothing.
+    static constexpr int kModes[] = {1, 4, 8, 16, 128, 129, 144, 32, 160};
+    constexpr int kLastFrame = 127;  // reaching it ends the effect
+    for (const AttachedView& a : effects) {
+        const client::data::Effect* effect = client::data::EffectByNumber(a.number);
+        if (effect == nullptr || (behind && effect->drawnBehind == 0)) continue;
+        if (a.frame < 0 || a.frame >= kLastFrame) continue;
+        const size_t f = static_cast<size_t>(a.frame);
+        const uint8_t code = effect->blendCode[f];
+        if (code >= std::size(kModes) || effect->picture[f] <= 0) continue;
+        const int mode = kModes[code];
+        // The offsets glide towards the frame that follows (a jump's target; a last frame stays).
+        size_t next = f;
+        if (effect->nextRule[f] == 0 && f + 1 < static_cast<size_t>(kLastFrame)) next = f + 1;
+        if (effect->nextRule[f] == 1 && effect->jumpTarget[f] < kLastFrame) next = effect->jumpTarget[f];
+        const double k = std::clamp(a.frameTime, 0.0, 1.0);
+        auto glide = [&](const auto& offsets) {
+            const double from = offsets[f] - 128.0, to = offsets[next] - 128.0;
+            return static_cast<int>(std::floor(from + (to - from) * k));
+        };
+        // The frame's first byte is its strength: the alpha of a translucent frame, the grey of a
+        // tinted one (0 leaves the picture as it is).
+        const int strength = effect->frameByteA[f];
+        int value = 0;
+        if (mode == drivers::kBlitTranslucent) value = strength == 0 ? 128 : std::clamp(strength, 2, 254);
+        if (mode == drivers::kBlitTinted) value = strength == 0 ? 0x808080 : strength << 16 | strength << 8 | strength;
+        if (mode & drivers::kBlitRipple) value = static_cast<int>(view_.floorPhase);
+        Blit(ex + 32 - kEffectCell / 2 + glide(effect->offsetX), ey + 16 - kEffectCell + glide(effect->offsetY), kEffectCell,
+             kEffectCell, 0, 0, kEffectGroup, effect->picture[f], mode, value);
     }
 }
 
@@ -342,6 +411,40 @@ void WorldScene::CompeteForHover(const FrameInput& in, const EntityView& e, int 
     hover_.kind = e.kind;
     hover_.id = e.id;
     hover_.name = e.name;
+    hover_.title = e.title;
+    hover_.alignment = e.alignment;
+    hover_.labelX = left + w / 2;
+    hover_.labelY = top;
+    // Characters show their health: players out of their maximum, monsters out of 127.
+    hover_.health = -1;
+    if (e.kind == kCharacter) {
+        const int most = e.hpMax > 0 ? e.hpMax : (e.body != kFigureBody ? kMonsterHealthScale : 0);
+        if (most > 0) hover_.health = std::clamp(static_cast<double>(e.hp) / most, 0.0, 1.0);
+    }
+}
+
+void WorldScene::DrawHoverLabel() {
+    if (!settings_.hoverLabel || hover_.entity == nullptr) return;
+    if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
+    int bottom = hover_.labelY - kLabelGap;
+    if (hover_.health >= 0 && calls_.filledBox != nullptr) {
+        const int x = hover_.labelX - kHealthBarWidth / 2, y = bottom - kHealthBarHeight;
+        calls_.filledBox(x, y, kHealthBarWidth, kHealthBarHeight, kHealthBarBack);
+        const int filled = static_cast<int>(std::lround(hover_.health * kHealthBarWidth));
+        if (filled > 0) calls_.filledBox(x, y, filled, kHealthBarHeight, kHealthBarFill);
+        bottom = y - kLabelGap;
+    }
+    if (calls_.drawText != nullptr) {
+        // Bottom up: the alignment under the title under the name.
+        for (const std::string* line : {&hover_.alignment, &hover_.title, &hover_.name}) {
+            if (line->empty()) continue;
+            calls_.drawText(line->c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight,
+                            settings_.fontSlot,
+                            drivers::kAlignCentre, drivers::kAlignEnd, 0, static_cast<int32_t>(kLabelColour));
+            bottom -= kLabelLineHeight;
+        }
+    }
+    if (calls_.popClip != nullptr) calls_.popClip();
 }
 
 void WorldScene::DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number,

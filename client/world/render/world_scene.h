@@ -27,6 +27,8 @@ inline constexpr int kViewWidth = 640, kViewHeight = 352;
 inline constexpr int kDiagonals = 90;
 inline constexpr int kTileWidth = 64, kTileHeight = 32, kStoreyHeight = 96;
 inline constexpr int kFloorGroup = 1, kWallGroup = 3, kCreatureGroup = 4, kItemGroup = 5, kGateGroup = 10;
+// Attached effects: each frame's picture is one cell of this group, centred on the entity's foot.
+inline constexpr int kEffectGroup = 12, kEffectCell = 64;
 inline constexpr int kVoidFloor = 486;
 inline constexpr int kSectorEdgeFloor = 25, kSectorCornerFloor = 167;
 inline constexpr int kGatePicture = 100;
@@ -36,6 +38,10 @@ inline constexpr int kShakeUnits = 20;
 inline constexpr double kFloorPhaseRate = 0.4;
 inline constexpr int kFloorPhases = 16;
 inline constexpr int kNoHover = 99;
+// Speech bubbles: wrapped to this width, centred over the speaker, their last line this far above
+// the entity point.
+inline constexpr int kBubbleWidth = 200, kBubbleHeight = 100, kBubbleRise = 100;
+inline constexpr uint32_t kBubbleColour = 0xFFFFFF;
 inline constexpr const char* kInvalidLightLine = "Invalid light in this area - please notify a GM.";
 
 // The driver entries the world draws with; the game fills them from the display driver, tests from
@@ -73,6 +79,8 @@ struct SceneSettings {
     bool sectorGrid = false;           // the console's "grid"
     bool editorOpen = false;
     bool musicOn = true;
+    bool hoverLabel = true;            // the name and health of what the pointer rests on
+    int fontSlot = 0;                  // the driver's font slot of bubbles and labels
 };
 
 // What the frame needs from the rest of the game.
@@ -92,8 +100,18 @@ struct Hover {
     int score = kNoHover;
     const EntityView* entity = nullptr;
     int kind = -1, id = -1;
-    std::string name;
+    std::string name, title, alignment;
+    // The picture's top centre, where the label stands; the health bar's fill (0..1), -1 for none.
+    int labelX = 0, labelY = 0;
+    double health = -1;
 };
+
+// The label over the hovered entity: its text lines upward from just above the picture, the
+// health bar between them and the picture.
+inline constexpr int kLabelWidth = 200, kLabelLineHeight = 14, kLabelGap = 4;
+inline constexpr int kHealthBarWidth = 40, kHealthBarHeight = 4;
+inline constexpr uint32_t kLabelColour = 0xFFFFFF, kHealthBarBack = 0x300808, kHealthBarFill = 0xD02020;
+inline constexpr int kMonsterHealthScale = 127;
 
 class WorldScene {
 public:
@@ -129,8 +147,8 @@ public:
     void BuildDrawLists(const FrameInput& in);
     // Section 4: door fades, the ambient, the world.
     void DrawWorld(const FrameInput& in);
-    // Section 5: particles and the light pass (skipped while the map editor is open), then the
-    // screen wave.
+    // Section 5: particles and the light pass (skipped while the map editor is open), the speech
+    // bubbles over their speakers and the hovered entity's label, then the screen wave.
     void Lights(const FrameInput& in);
 
     // The tile under a screen point at the view level.
@@ -147,6 +165,8 @@ private:
     void RunScript(const FrameInput& in, const LevelRecord& record, int mx, int my, int k);
     void DrawEntities(const FrameInput& in, int i, int j, int level, int x, int y);
     void DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey);
+    void DrawEffects(const std::vector<AttachedView>& effects, bool behind, int ex, int ey);
+    bool Hidden(const EntityView& e) const;
     void DrawFigure(EntityView& e, int ex, int ey);
     void DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey);
     void DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number, int mode,
@@ -155,6 +175,8 @@ private:
     void PlaceEntityLight(const EntityView& e);
     void PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha);
     void Overlays(const FrameInput& in);
+    void DrawBubbles();
+    void DrawHoverLabel();
     void Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value);
 
     DisplayCalls calls_;
@@ -183,6 +205,12 @@ private:
     };
     // Pictures remembered for motion blur, by kind and id (entity views are rebuilt every frame).
     std::vector<std::pair<uint64_t, Blur>> blur_;
+    struct PendingBubble {
+        std::string text;
+        int x, y;  // the speaker's entity point
+    };
+    // The frame's bubbles, drawn over the lit world so later tiles and the night do not cover them.
+    std::vector<PendingBubble> bubbles_;
 };
 
 }  // namespace world::render

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "scene_recorder.h"
 #include "world/lighting/map_effects.h"
+#include "world/entities/entity_list.h"
 #include "world/render/draw_lists.h"
+#include "world/render/entity_views.h"
 
 namespace scene_test {
 namespace {
@@ -360,6 +363,222 @@ TEST_F(SceneTest, HoverPrefersLowerScoresAndLaterTiesAndSkipsShadowCopies) {
     Frame();
     EXPECT_EQ(scene_.LastHover().entity, nullptr);
     EXPECT_EQ(scene_.LastHover().score, world::render::kNoHover);
+}
+
+TEST_F(SceneTest, AttachedEffectsDrawBehindAndInFrontOfTheirEntity) {
+    using client::data::Effect;
+    Effect aura;  // drawn behind too; frame 0 glides towards frame 1
+    aura.drawnBehind = 1;
+    aura.picture[0] = 5, aura.picture[1] = 6;
+    aura.offsetX[0] = 128 + 4, aura.offsetX[1] = 128 + 8;
+    aura.offsetY[0] = 128 - 8, aura.offsetY[1] = 128 - 16;
+    Effect glow;  // in front only, translucent
+    glow.picture[0] = 7;
+    glow.blendCode[0] = 1;
+    glow.offsetX[0] = glow.offsetY[0] = 128;
+    Effect broken = glow;  // a blend code beyond the list draws nothing
+    broken.blendCode[0] = 9;
+    client::data::g_gameData.effects = {aura, glow, broken};
+
+    EntityView creature;
+    creature.kind = kCharacter;
+    creature.body = 1;
+    creature.x = kOriginX, creature.y = kOriginY;
+    creature.effectsBack = {{0, 0, 0.5}, {1, 0, 0}, {2, 0, 0}, {9, 0, 0}};
+    creature.effectsFront = {{0, 0, 0.5}, {1, 0, 0}, {2, 0, 0}, {0, 127, 0}};
+    in_.entities = {&creature};
+    const int ex = kCentreX, ey = kCentreY - 32;
+    const Call body = Blit(ex - 40 + 32, ey - 60 + 16, 80, 60, 0, 0, 4, 1, 1, 0);
+    const Call auraCall = Blit(ex + 6, ey + 16 - 64 - 12, 64, 64, 0, 0, world::render::kEffectGroup, 5, 1, 0);
+    const Call glowCall = Blit(ex, ey + 16 - 64, 64, 64, 0, 0, world::render::kEffectGroup, 7, 4, 128);
+
+    const struct {
+        const char* what;
+        int animationMode;
+        bool noMonsters;
+        std::vector<Call> expected;
+    } cases[] = {
+        {"behind, the body, in front", 0, false, {auraCall, body, auraCall, glowCall}},
+        {"an entity gone from view keeps its body but not its effects", 5, false, {body}},
+        {"a creature hidden by the switch takes its effects with it", 0, true, {}},
+    };
+    for (const auto& c : cases) {
+        creature.animationMode = c.animationMode;
+        scene_.Settings().noMonsters = c.noMonsters;
+        Frame();
+        EXPECT_EQ(Drawn(), c.expected) << c.what;
+    }
+}
+
+int32_t RecordText(const char* text, int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot, int32_t across, int32_t down,
+                   int32_t wrap, int32_t colour) {
+    // A marked text: the marker, the attribute, then UTF-16 units up to a zero unit.
+    std::string copy;
+    if (static_cast<uint8_t>(text[0]) == 3) {
+        copy = "<" + std::to_string(static_cast<uint8_t>(text[1]) | static_cast<uint8_t>(text[2]) << 8) + ">";
+        for (size_t i = 3; text[i] != 0 || text[i + 1] != 0; i += 2) copy.push_back(text[i]);
+    } else {
+        copy = text;
+    }
+    Calls().push_back({"Text", {x, y, w, h, slot, across, down, wrap, colour}, copy});
+    return 1;
+}
+int32_t RecordProcess(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Calls().push_back({"LightPass", {}, ""});
+    return 0;
+}
+
+TEST_F(SceneTest, BubblesGoOverTheirSpeakers) {
+    // Said through the chat: the figure of player 7 keeps it as a marked UTF-16 text; nobody else
+    // takes it.
+    world::EntityList list;
+    world::Entity* speaker = list.CreateCharacter(7);
+    speaker->x = kOriginX, speaker->y = kOriginY;
+    EXPECT_TRUE(world::render::GiveBubble(list, 7, 0x0102, u"Rowan: hi", 240.0f));
+    EXPECT_FALSE(world::render::GiveBubble(list, 8, 0, u"Amo: hi", 240.0f)) << "no figure 8 on the map";
+    ASSERT_TRUE(speaker->bubble.has_value());
+    EXPECT_EQ(speaker->bubble->substr(0, 5), std::string("\x03\x02\x01R\0", 5));
+    EXPECT_FLOAT_EQ(speaker->bubbleTime, 240.0f);
+
+    scene_.Calls().drawText = RecordText;
+    scene_.Calls().lbProcess = RecordProcess;
+    EntityView talker, hiddenTalker;
+    world::render::ViewOf(*speaker, false, &talker);
+    hiddenTalker = talker;
+    hiddenTalker.x = kOriginX + 1;
+    hiddenTalker.body = world::render::kShadowCopyBody;  // someone else's hidden figure says nothing
+    in_.entities = {&talker, &hiddenTalker};
+    Frame();
+    scene_.Lights(in_);
+    const int ex = kCentreX, ey = kCentreY - 32;
+    std::vector<Call> texts;
+    for (const Call& c : Calls())
+        if (c.entry == "Text" || c.entry == "LightPass") texts.push_back(c);
+    // Drawn once the world is lit, centred over the tile, wrapped to 200 pixels, its last line
+    // 100 pixels above the entity point.
+    const std::vector<Call> expected = {
+        {"Text", {ex + 32 - 100, ey - 200, 200, 100, 0, 0, 1, 1, 0xFFFFFF}, "Rowan: hi"},
+    };
+    EXPECT_EQ(texts, expected) << "no light pass without a lattice; the bubble still shows, as 8-bit text the driver wraps";
+    // Text beyond 8 bits stays marked for the charset's font.
+    ASSERT_TRUE(world::render::GiveBubble(list, 7, 0x0102, u"Amo: \u304B", 240.0f));
+    world::render::ViewOf(*speaker, false, &talker);
+    Frame();
+    scene_.Lights(in_);
+    const auto said = std::find_if(Calls().begin(), Calls().end(), [](const Call& c) { return c.entry == "Text"; });
+    ASSERT_NE(said, Calls().end());
+    EXPECT_EQ(said->text, "<258>Amo: K") << "the unit 0x304B shows as its low byte in the recorder";
+    Frame();
+    scene_.Settings().noPlayers = true;
+    Frame();
+    scene_.Lights(in_);
+    EXPECT_TRUE(std::none_of(Calls().begin(), Calls().end(), [](const Call& c) { return c.entry == "Text"; }))
+        << "a figure the switch hides says nothing over the view";
+}
+
+TEST_F(SceneTest, RainSplashesAreScriptedAnimationsOnTopOfTheStack) {
+    client::data::g_gameData.animations.assign(16, client::data::Animation{});
+    store_.SetWall(kOriginX, kOriginY, 0, 1, 0);  // a wall under a roof: the splash lands on the roof
+    store_.SetFloor(kOriginX, kOriginY, 1, 1);
+    world::EntityList list;
+    world::Entity* onWall = world::render::AddSplash(list, &store_, kOriginX, kOriginY, 13, 150);
+    ASSERT_NE(onWall, nullptr);
+    EXPECT_EQ(onWall->kind, world::kScriptedAnimation);
+    EXPECT_EQ(onWall->look, 13);
+    EXPECT_FLOAT_EQ(onWall->delay, 150.0f);
+    EXPECT_EQ(std::make_tuple(onWall->x, onWall->y, onWall->level), std::make_tuple(kOriginX, kOriginY, 1));
+    // Waiting for its start it shows nothing; then its first frame.
+    client::data::g_gameData.animations[13].width[0] = 32;
+    client::data::g_gameData.animations[13].height[0] = 16;
+    EntityView view;
+    world::render::ViewOf(*onWall, false, &view);
+    EXPECT_EQ(view.width, 0);
+    onWall->delay = 0;
+    world::render::ViewOf(*onWall, false, &view);
+    EXPECT_EQ(std::make_pair(view.width, view.height), std::make_pair(32, 16));
+    onWall->delay = 150;
+    world::Entity* onGround = world::render::AddSplash(list, &store_, kOriginX + 1, kOriginY, 14, 100);
+    ASSERT_NE(onGround, nullptr);
+    EXPECT_EQ(onGround->level, 0);
+    EXPECT_NE(onGround->id, onWall->id);
+    const struct {
+        const char* what;
+        const world::MapStore* store;
+        int x, animation;
+    } refused[] = {{"off the map", &store_, -1, 13}, {"beyond the animation table", &store_, kOriginX, 16}, {"no map loaded", nullptr, kOriginX, 13}};
+    for (const auto& r : refused) EXPECT_EQ(world::render::AddSplash(list, r.store, r.x, kOriginY, r.animation, 100), nullptr) << r.what;
+    EXPECT_EQ(list.Count(), 2u);
+
+    // Heavy splashing weather puts splashes 13-15 within 25 tiles of the view origin.
+    world::lighting::Sky& sky = scene_.TheSky();
+    world::lighting::SkyActions actions;
+    actions.splash = [&](int x, int y, int animation, int delay) { world::render::AddSplash(list, &store_, x, y, animation, delay); };
+    sky.SetActions(actions);
+    const uint8_t weather[] = {world::lighting::kWeatherSplashes, 0xFF, 0x7F};
+    ASSERT_TRUE(sky.TheWeather().OnWeather(weather, sizeof weather));
+    for (int frame = 0; frame < 20; ++frame) sky.StepWeather(1.0, 0, kOriginX, kOriginY, scene_.Particles());
+    EXPECT_GT(list.Count(), 20u);
+    list.ForEach([&](const world::Entity& e) {
+        EXPECT_LE(std::abs(e.x - kOriginX), 25);
+        EXPECT_LE(std::abs(e.y - kOriginY), 25);
+        EXPECT_TRUE(e.look >= 13 && e.look <= 15) << e.look;
+        EXPECT_TRUE(e.delay >= 100 && e.delay <= 400) << e.delay;
+    });
+}
+
+int32_t RecordBox(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+    Calls().push_back({"Box", {x, y, w, h, colour}, ""});
+    return 0;
+}
+
+TEST_F(SceneTest, TheHoveredEntityShowsItsLabelAndHealth) {
+    scene_.Calls().drawText = RecordText;
+    scene_.Calls().filledBox = RecordBox;
+    client::data::g_gameData.itemPictures.clear();
+    EntityView creature, item;
+    creature.kind = kCharacter;
+    creature.id = 8200;
+    creature.body = 1;  // 80 x 60
+    creature.x = kOriginX, creature.y = kOriginY;
+    creature.name = "Wolf";
+    creature.alignment = "Enemy";
+    item.kind = kGroundItem;
+    item.id = 1;
+    item.x = kOriginX, item.y = kOriginY;
+    item.name = "Apple";
+    in_.pointerX = kCentreX + 32;
+    in_.pointerY = kCentreY - 40;
+    const int ex = kCentreX, ey = kCentreY - 32;
+    const int cx = ex + 32, top = ey - 60 + 16;  // the creature picture's top centre
+    auto text = [](int x, int y, const char* line) { return Call{"Text", {x - 100, y - 14, 200, 14, 0, 0, 1, 0, 0xFFFFFF}, line}; };
+    const struct {
+        const char* what;
+        std::vector<EntityView*> entities;
+        int hp, hpMax;
+        std::string title;
+        bool labelOn;
+        std::vector<Call> expected;
+    } cases[] = {
+        {"a monster's health runs to 127; name over alignment", {&item, &creature}, 64, 0, "", true,
+         {Call{"Box", {cx - 20, top - 8, 40, 4, 0x300808}, ""}, Call{"Box", {cx - 20, top - 8, 20, 4, 0xD02020}, ""},
+          text(cx, top - 12, "Enemy"), text(cx, top - 26, "Wolf")}},
+        {"a character out of its own maximum, with a title; nothing filled at 0", {&creature}, 0, 50, "the Brave", true,
+         {Call{"Box", {cx - 20, top - 8, 40, 4, 0x300808}, ""}, text(cx, top - 12, "Enemy"), text(cx, top - 26, "the Brave"),
+          text(cx, top - 40, "Wolf")}},
+        {"an item has no bar", {&item}, 0, 0, "", true, {text(cx, ey + 16 - 48 - 4, "Apple")}},
+        {"the label switched off", {&item, &creature}, 64, 0, "", false, {}},
+    };
+    for (const auto& c : cases) {
+        creature.hp = c.hp;
+        creature.hpMax = c.hpMax;
+        creature.title = c.title;
+        scene_.Settings().hoverLabel = c.labelOn;
+        in_.entities = c.entities;
+        Frame();
+        Calls().clear();
+        scene_.Lights(in_);
+        EXPECT_EQ(Calls(), c.expected) << c.what;
+    }
 }
 
 TEST_F(SceneTest, TileUnderThePointer) {

@@ -360,6 +360,33 @@ void AddWorldTables(GameData* data) {
     fountain.nextRule[3] = kJumpToFrame;
     fountain.jumpTarget[3] = 0;
     data->animations = {fountain};
+
+    // Rain splashes, animations 13 to 15 (a small ring, a wider one, a faint one): four frames of the
+    // splash sheet, then the animation ends. The numbers between stay unused: each ends at once.
+    constexpr int kFirstSplash = 13, kSplashFrames = 4;
+    constexpr int16_t kEndAnimation = 2, kTranslucentCode = 2;
+    Animation unused;
+    unused.nextRule[0] = kEndAnimation;
+    data->animations.resize(kFirstSplash, unused);
+    for (int k = 0; k < 3; ++k) {
+        Animation splash;
+        splash.tempo = 2;
+        splash.imageGroup = 11;
+        splash.imageNumber = 2;
+        for (int f = 0; f < kSplashFrames; ++f) {
+            splash.width[f] = 32;
+            splash.height[f] = 16;
+            splash.sourceColumn[f] = static_cast<int16_t>(f);
+            splash.offsetX[f] = static_cast<int16_t>(k == 1 ? 12 : -6);
+            splash.offsetY[f] = static_cast<int16_t>(k == 1 ? 6 : 8);
+            if (k == 2) {
+                splash.blendCode[f] = kTranslucentCode;
+                splash.blendValue[f] = 140;
+            }
+        }
+        splash.nextRule[kSplashFrames - 1] = kEndAnimation;
+        data->animations.push_back(splash);
+    }
 }
 
 bool WriteGameData(const datakit::DemoPaths& paths, std::string* error) {

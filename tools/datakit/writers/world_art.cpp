@@ -21,6 +21,7 @@ using datakit::Scale;
 constexpr int kTileWidth = 64, kTileHeight = 32, kWallHeight = 128, kStorey = 96;
 constexpr int kVariants = 4;
 constexpr int kFloorGroup = 1, kWallGroup = 3, kProjectileGroup = 10, kMenuGroup = 0;
+constexpr int kAnimationGroup = 11, kSplashSheet = 2;
 constexpr int kVoidFloor = 486, kSectorEdge = 25, kSectorCorner = 167;
 constexpr int kParticleFirst = 150;
 
@@ -225,6 +226,23 @@ Canvas Bolt() {
     return c;
 }
 
+// Four frames of a raindrop's splash: a ring that widens and fades, with a few drops thrown up.
+Canvas Splash() {
+    Canvas c(32 * 4, 16);
+    for (int f = 0; f < 4; ++f) {
+        const double fade = 1.0 - f * 0.2;
+        const Colour ring = Scale({190, 210, 240}, fade);
+        const double rx = 4 + f * 3.5, ry = 2 + f * 1.5;
+        for (int a = 0; a < 24; ++a) {
+            const double t = a * 3.14159265358979 / 12;
+            c.Put(f * 32 + 16 + static_cast<int>(rx * std::cos(t)), 11 + static_cast<int>(ry * std::sin(t)), ring);
+        }
+        if (f < 2)
+            for (int d = -1; d <= 1; ++d) c.Put(f * 32 + 16 + d * (3 + f * 2), 7 - f * 2 - (d == 0 ? 2 : 0), ring);
+    }
+    return c;
+}
+
 Canvas Gate() {
     Canvas c(96 * 8, 128);
     for (int f = 0; f < 8; ++f) {
@@ -316,6 +334,7 @@ bool WriteWorldArt(const datakit::DemoPaths& paths, std::string* error) {
     const char* textures[] = {"particle dot", "particle spark", "rain streak", "smoke puff"};
     for (int k = 0; k < 4; ++k)
         if (!SavePicture(root, kMenuGroup, kParticleFirst + k, ParticleTexture(k), textures[k], error)) return false;
+    if (!SavePicture(root, kAnimationGroup, kSplashSheet, Splash(), "rain splash", error)) return false;
     return SavePicture(root, kProjectileGroup, 1, Bolt(), "bolt projectile", error) &&
            SavePicture(root, kProjectileGroup, 100, Gate(), "village gate", error);
 }
