@@ -212,22 +212,6 @@ Canvas DrawFigure(int direction, double stride, double breath, Colour tunic) {
     return c;
 }
 
-// The world draws a figure's layers with their origin 96 pixels left of and 152 above the point
-// of its tile, whose centre then lies at (128, 168) of the canvas: the figure stands there.
-constexpr int kFigureCanvasWidth = 256, kFigureCanvasHeight = 192;
-constexpr int kFigureFeetX = 128, kFigureFeetY = 170;
-Canvas OnFigureCanvas(const Canvas& figure) {
-    Canvas c(kFigureCanvasWidth, kFigureCanvasHeight);
-    const int left = kFigureFeetX - figure.width / 2, top = kFigureFeetY - figure.height;
-    for (int y = 0; y < figure.height; ++y)
-        for (int x = 0; x < figure.width; ++x) {
-            const size_t from = (size_t(y) * size_t(figure.width) + size_t(x)) * 4;
-            const size_t to = (size_t(top + y) * size_t(c.width) + size_t(left + x)) * 4;
-            std::copy_n(figure.image.rgba.begin() + long(from), 4, c.image.rgba.begin() + long(to));
-        }
-    return c;
-}
-
 using SpriteDrawing = Canvas (*)(int direction, int frame, bool attacking);
 
 struct Animation {
