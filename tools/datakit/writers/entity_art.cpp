@@ -3,7 +3,7 @@
 // messages ask for, the worn pieces of every item that can be worn (one sprite archive per item in
 // its slot's layer, a sprite for every animation of the body), a creature sheet for every body of
 // the body table (walk, attack and death columns, one row per direction; the death columns are the
-// corpses), and the ethereal gate's eight frames.
+// corpses), the ethereal gate's eight frames, and the decorations' standards and glows.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -412,9 +412,63 @@ Canvas DrawGate() {
     return c;
 }
 
+// Decorations are drawn from the wall pictures in cells of the wall size (64 x 128 for pictures
+// the wall table does not list). A decoration with a direction is a standard on a pole, one column
+// per half-direction (column k turned by (13 - k) eighths of a half turn); its state tints it.
+constexpr int kDecorationGroup = 3, kDecorationWidth = 64, kDecorationHeight = 128;
+constexpr int kDirectedPictureBase = 431, kDirectedTypes = 7, kDirectedColumns = 14;
+constexpr int kGlowPictureBase = 438, kGlowPictures = 2, kGlowColumns = 8, kGlowRows = 3;
+
+Canvas DrawStandard(int type) {
+    Canvas c(kDirectedColumns * kDecorationWidth, kDecorationHeight);
+    const Colour cloths[kDirectedTypes] = {{200, 40, 40},  {40, 90, 200}, {230, 200, 60}, {60, 150, 70},
+                                           {140, 60, 170}, {230, 230, 230}, {40, 40, 40}};
+    const Colour cloth = cloths[type], pole{110, 80, 50};
+    for (int k = 0; k < kDirectedColumns; ++k) {
+        const double x0 = k * kDecorationWidth + 32.0;
+        const double angle = (13 - k) * kPi / 8;
+        const double across = std::cos(angle) * 22, depth = std::sin(angle) * 8;
+        c.Line(x0, 124, x0, 40, 3, pole);
+        c.Ball(x0, 38, 3, 3, {220, 190, 90}, {140, 110, 40});
+        // The cloth hangs from the pole towards where the standard faces.
+        for (int row = 0; row < 30; ++row) {
+            const double ripple = 2 * std::sin(row * 0.4 + k);
+            c.Line(x0, 46 + row, x0 + across + ripple, 46 + row + depth * 0.5, 1, Scale(cloth, 0.7 + 0.3 * std::cos(angle + row * 0.1)));
+        }
+        c.Ball(x0, 125, 8, 3, Scale(pole, 0.6), Scale(pole, 0.4));
+    }
+    return c;
+}
+
+// A flickering decoration: a glow drawn additively, growing over 24 frames (8 columns, 3 rows)
+// and played back to nothing when it goes.
+Canvas DrawGlow(int number) {
+    Canvas c(kGlowColumns * kDecorationWidth, kGlowRows * kDecorationHeight);
+    const Colour hot = number == 0 ? Colour{255, 200, 90} : Colour{140, 200, 255};
+    const Colour cool = number == 0 ? Colour{160, 50, 10} : Colour{20, 40, 140};
+    for (int f = 0; f < kGlowColumns * kGlowRows; ++f) {
+        const double cx = (f % kGlowColumns) * kDecorationWidth + 32.0, base = (f / kGlowColumns) * kDecorationHeight + 120.0;
+        const double grow = (f + 1.0) / (kGlowColumns * kGlowRows);
+        const double flicker = 1 + 0.15 * std::sin(f * 1.7);
+        for (int ring = 3; ring >= 0; --ring) {
+            const double r = (4 + ring * 4) * grow * flicker;
+            c.Ball(cx, base - 16 - 20 * grow, r * 0.8, r * 1.3, Mix(hot, cool, ring / 3.0), Mix(Scale(hot, 0.8), cool, ring / 3.0));
+        }
+    }
+    return c;
+}
+
+bool WriteDecorations(const std::string& root, std::string* error) {
+    for (int type = 0; type < kDirectedTypes; ++type)
+        if (!SavePicture(root, kDecorationGroup, kDirectedPictureBase + type, DrawStandard(type), "standard", error)) return false;
+    for (int n = 0; n < kGlowPictures; ++n)
+        if (!SavePicture(root, kDecorationGroup, kGlowPictureBase + n, DrawGlow(n), "flickering glow", error)) return false;
+    return true;
+}
+
 bool WriteEntityArt(const DemoPaths& paths, std::string* error) {
     const std::string& root = paths.installation;
-    if (!WriteFigureSuffixes(root, error) || !WriteWornPieces(root, error)) return false;
+    if (!WriteFigureSuffixes(root, error) || !WriteWornPieces(root, error) || !WriteDecorations(root, error)) return false;
     for (int body = 1; body <= kBodyCount; ++body)
         if (!SavePicture(root, kCreatureGroup, body, DrawSheet(body), "creature sheet", error)) return false;
     return SavePicture(root, kGateGroup, kGatePicture, DrawGate(), "ethereal gate", error);
