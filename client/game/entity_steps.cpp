@@ -17,6 +17,7 @@
 #include "world/entities/entity_state.h"
 #include "world/entities/frame_pass.h"
 #include "world/entities/view.h"
+#include "world/render/scene_client.h"
 #include "world/world_client.h"
 
 namespace game {
@@ -104,6 +105,9 @@ void InstallEntities() {
     services.frameReference = [](const char* name, int32_t query, void* output) -> int32_t {
         const auto reference = client::g_client.drivers.display.getPC2FrameReference;
         return reference != nullptr ? reference(0, 1, name, query, output) : 0;
+    };
+    services.startParticles = [](int32_t effect, int x, int y, int level) {
+        world::render::TheScene().Particles().Trigger(effect, x, y, level, 0, 0, true);
     };
     world::SetViewMovedHook(ViewMoved);
     // Leaving a map takes everyone but the own character and the followed one with it.

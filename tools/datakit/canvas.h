@@ -48,6 +48,13 @@ struct Canvas {
 const uint8_t* GlyphRows(char c);
 inline constexpr int kGlyphColumns = 5, kGlyphRows = 7;
 
+// The world draws a figure's sprite layers with their origin 96 pixels left of and 152 above the
+// point of its tile, whose centre then lies at (128, 168) of this canvas: a figure drawn on a small
+// canvas is placed on it standing there, feet at the small canvas's bottom middle.
+inline constexpr int kFigureCanvasWidth = 256, kFigureCanvasHeight = 192;
+inline constexpr int kFigureFeetX = 128, kFigureFeetY = 170;
+Canvas OnFigureCanvas(const Canvas& figure);
+
 // Draws and saves picture `number` of group `group` as ARTDIR\group\number.PC1 in the installation,
 // printing a progress line that names it.
 bool SavePicture(const std::string& installation, int group, int number, const Canvas& canvas, const char* what,

@@ -616,6 +616,7 @@ void OnMonsterAction(const uint8_t* p, size_t n) {
         if (e->look <= 0) Strike(*e);
     }
     if (const client::data::Body* body = client::data::BodyByNumber(e->look)) SoundAt(body->attackSound, e->x, e->y, e->level);
+    if (const client::data::MonsterType* type = MonsterTypeOf(*e)) EntityParticles(type->attackEffect, e->x, e->y, e->level);
 }
 
 void OnMonsterDeath(const uint8_t* p, size_t n) {
@@ -635,6 +636,7 @@ void OnMonsterDeath(const uint8_t* p, size_t n) {
         corpse->animating = 0;
         corpse->removed = 0;
         SoundAt(body->deathSound, e->x, e->y, e->level);
+        if (const client::data::MonsterType* type = MonsterTypeOf(*e)) EntityParticles(type->deathEffect, e->x, e->y, e->level);
     } else if (e->look == kDressedBody) {
         const client::data::MonsterType* type = MonsterTypeOf(*e);
         if (type != nullptr && type->humanoid != 0) {
@@ -646,6 +648,7 @@ void OnMonsterDeath(const uint8_t* p, size_t n) {
             copy->targetX = copy->x;
             copy->targetY = copy->y;
             RequestState(*copy, (EntityRandom() & 1) ? kStateDeath2 : kStateDeath1);
+            EntityParticles(type->deathEffect, e->x, e->y, e->level);
         }
     }
     SendNowhere(*e);

@@ -32,4 +32,9 @@ void EntitySound(int32_t sound, float dx, float dy, float dz) {
     if (play) play(sound, dx, dy, dz);
 }
 
+void EntityParticles(int32_t effect, int x, int y, int level) {
+    const auto& start = TheEntityServices().startParticles;
+    if (effect > 0 && start) start(effect, x, y, level);
+}
+
 }  // namespace world

@@ -40,6 +40,9 @@ struct EntityServices {
     std::function<void(int32_t sound, float dx, float dy, float dz)> playSound;
     // The frame references of a named sprite (first 0, second 1); 0 when the sprite is missing.
     std::function<int32_t(const char* name, int32_t query, void* output)> frameReference;
+    // Starts particle effect n at a tile and level, whatever the emission clock says: a monster's
+    // blow or death happens once and must show.
+    std::function<void(int32_t effect, int x, int y, int level)> startParticles;
 };
 
 EntityServices& TheEntityServices();
@@ -49,5 +52,7 @@ bool EntitySend(uint8_t channel, const uint8_t* payload, size_t length);
 uint32_t EntityNow();
 int32_t EntityRandom();
 void EntitySound(int32_t sound, float dx, float dy, float dz);
+// Effect 0 (or less) is none.
+void EntityParticles(int32_t effect, int x, int y, int level);
 
 }  // namespace world

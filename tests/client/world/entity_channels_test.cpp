@@ -370,6 +370,13 @@ TEST_F(EntityChannels, NamedAndHumanoidMonstersDeathsAndCorpses) {
     const uint8_t act[] = {0x83, 6};
     OnMonsterAction(act, sizeof act);
     EXPECT_EQ(sounds, std::vector<int32_t>{61});
+    // The blow and the death start the monster type's particle effects where the monster stands;
+    // a type without them (the bandit has no attack effect) starts nothing.
+    using Burst = std::array<int, 4>;
+    EXPECT_EQ(particles, (std::vector<Burst>{{12, 20, 0, 0}}));
+    const uint8_t banditActs[] = {0x82, 1};
+    OnMonsterAction(banditActs, sizeof banditActs);
+    EXPECT_EQ(particles.size(), 1u);
     const uint8_t deaths[] = {0x83};
     OnMonsterDeath(deaths, sizeof deaths);
     Entity* corpse = TheEntities().Find(kCorpse, 3);
@@ -379,6 +386,7 @@ TEST_F(EntityChannels, NamedAndHumanoidMonstersDeathsAndCorpses) {
     EXPECT_EQ(TheEntities().FindCharacter(kMonsterIdBase + 3), nullptr);
     const uint8_t banditDies[] = {0x82};
     OnMonsterDeath(banditDies, sizeof banditDies);
+    EXPECT_EQ(particles, (std::vector<Burst>{{12, 20, 0, 0}, {13, 20, 0, 0}, {17, 20, 0, 0}}));
     EXPECT_EQ(TheEntities().FindCharacter(0), nullptr) << "a dead copy answers to no player's id";
     size_t copies = 0;
     TheEntities().ForEach([&copies](const Entity& e) { copies += e.deadCopy ? 1 : 0; });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -71,8 +72,11 @@ protected:
         data.monsters[0].name = "Rat           ";
         data.monsters[0].alternativeNames[1] = "Big rat";
         data.monsters[0].speed = 1;
+        data.monsters[0].attackEffect = 12;
+        data.monsters[0].deathEffect = 13;
         data.monsters[1].name = "Bandit";
         data.monsters[1].humanoid = 1;
+        data.monsters[1].deathEffect = 17;
         data.monsters[1].equipment = {4, 5, 6, 0, 0, 99};
         data.monsters[2].name = "Lord";
         data.monsters[2].named = 1;
@@ -94,6 +98,9 @@ protected:
         services.random = [this] { return static_cast<int32_t>(generator() & 0x7FFF); };
         services.playSound = [this](int32_t sound, float, float, float) { sounds.push_back(sound); };
         services.frameReference = nullptr;
+        services.startParticles = [this](int32_t effect, int x, int y, int level) {
+            particles.push_back({effect, x, y, level});
+        };
     }
     void TearDown() override {
         world::ResetEntities();
@@ -103,6 +110,7 @@ protected:
 
     std::vector<Sent> sent;
     std::vector<int32_t> sounds;
+    std::vector<std::array<int, 4>> particles;  // effect, x, y, level
     uint32_t now = 100000;
     std::minstd_rand generator{7};
 };

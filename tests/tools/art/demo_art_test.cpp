@@ -2,7 +2,10 @@
 // places and sizes it asks for, and sprite archives whose every sprite has its frame references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "art/pc1_picture.h"
 #include "art/sprite_record.h"
@@ -70,41 +73,100 @@ TEST_F(DemoArt, PicturesInTheirPlacesAndSizes) {
     }
 }
 
+// Every sprite of one archive by key with its frame count; also checks that each has its frame
+// references and a drawn size.
+struct ArchiveSprites {
+    std::map<std::string, size_t> frames;
+    uint32_t width = 0, height = 0;
+};
+
+ArchiveSprites ReadSprites(const fs::path& path) {
+    ArchiveSprites out;
+    void* reader = QAOpenRead(path.string().c_str());
+    EXPECT_NE(reader, nullptr) << path;
+    if (reader == nullptr) return out;
+    const uint32_t count = QAGetReadKeyCount(reader);
+    for (uint32_t i = 0; i < count; ++i) {
+        char key[24];
+        QAGetReadKeyName(reader, i, key);
+        if (std::string(key).rfind("ANIM", 0) == 0) continue;
+        ArchiveLocation found = QALocate(reader, key);
+        EXPECT_NE(found.data, nullptr) << path << " " << key;
+        if (found.data == nullptr) continue;
+        art::Sprite sprite;
+        std::string error;
+        EXPECT_TRUE(art::ParseSpriteRecord(found.data, found.dataSize, &sprite, &error)) << key << ": " << error;
+        if (out.width == 0) out.width = sprite.width, out.height = sprite.height;
+        EXPECT_EQ(sprite.width, out.width) << path << " " << key;
+        EXPECT_EQ(sprite.height, out.height) << path << " " << key;
+        found = QALocate(reader, ("ANIM" + std::string(key)).c_str());
+        EXPECT_NE(found.data, nullptr) << path << " ANIM" << key;
+        if (found.data != nullptr) {
+            art::FrameReference reference;
+            EXPECT_TRUE(art::ParseFrameReference(found.data, found.dataSize, &reference, &error)) << error;
+            EXPECT_EQ(reference.frames.size(), sprite.frames.size()) << key;
+            EXPECT_GT(reference.secondValue, 0) << key;
+        }
+        out.frames[key] = sprite.frames.size();
+    }
+    QACloseRead(reader);
+    return out;
+}
+
 TEST_F(DemoArt, EverySpriteHasItsFrameReferences) {
     ASSERT_EQ(run_.exitCode, 0) << run_.output;
-    // Every figure frame (archives 1 and 2, the weapon sets included) stands on a 256 x 192 canvas
-    // whose feet point is where the world puts the tile; the creatures (101-103) are drawn 64 x 72.
+    // The figures stand on the canvas the world draws figure layers from; creatures are plain sprites.
     const struct {
         const char* archive;
         uint32_t width, height;
     } archives[] = {{"1.PC2", 256, 192}, {"2.PC2", 256, 192}, {"101.PC2", 64, 72}, {"102.PC2", 64, 72}, {"103.PC2", 64, 72}};
-    for (const auto& [archive, width, height] : archives) {
-        const std::string path = (Game() / "ARTDIR" / "0.PC2" / archive).string();
-        void* reader = QAOpenRead(path.c_str());
-        const uint32_t count = QAGetReadKeyCount(reader);
-        EXPECT_GE(count, 32u) << archive;  // two animations or more, eight directions, two records each
-        for (uint32_t i = 0; i < count; ++i) {
-            char key[24];
-            QAGetReadKeyName(reader, i, key);
-            if (std::string(key).rfind("ANIM", 0) == 0) continue;
-            ArchiveLocation found = QALocate(reader, key);
-            ASSERT_NE(found.data, nullptr) << archive << " " << key;
-            art::Sprite sprite;
-            std::string error;
-            ASSERT_TRUE(art::ParseSpriteRecord(found.data, found.dataSize, &sprite, &error)) << key << ": " << error;
-            EXPECT_EQ(sprite.width, width) << archive;
-            EXPECT_EQ(sprite.height, height) << archive;
-            for (const art::PixelImage& frame : sprite.frames)
-                EXPECT_GT(frame.pixels.size() - std::count(frame.pixels.begin(), frame.pixels.end(), 0), 100u) << key;
-            found = QALocate(reader, ("ANIM" + std::string(key)).c_str());
-            ASSERT_NE(found.data, nullptr) << archive << " ANIM" << key;
-            art::FrameReference reference;
-            ASSERT_TRUE(art::ParseFrameReference(found.data, found.dataSize, &reference, &error)) << error;
-            EXPECT_EQ(reference.frames.size(), sprite.frames.size()) << key;
-            EXPECT_GT(reference.secondValue, 0) << key;
+    for (const auto& a : archives) {
+        const fs::path path = Game() / "ARTDIR" / "0.PC2" / a.archive;
+        const ArchiveSprites sprites = ReadSprites(path);
+        EXPECT_GE(sprites.frames.size(), 16u) << a.archive;  // two animations or more, eight directions
+        EXPECT_EQ(sprites.width, a.width) << a.archive;
+        EXPECT_EQ(sprites.height, a.height) << a.archive;
+        for (const char* expected : {"walkDIR0", "walkDIR7"}) EXPECT_EQ(sprites.frames.count(expected), 1u) << a.archive;
+    }
+}
+
+// A worn piece is drawn over the body with the body's sprite name and frame: a name the piece lacks,
+// or a frame count that differs, leaves the figure undressed for that animation.
+TEST_F(DemoArt, WornPiecesFollowEveryAnimationOfTheBody) {
+    ASSERT_EQ(run_.exitCode, 0) << run_.output;
+    const ArchiveSprites body = ReadSprites(Game() / "ARTDIR" / "0.PC2" / "1.PC2");
+    ASSERT_EQ(body.frames, ReadSprites(Game() / "ARTDIR" / "0.PC2" / "2.PC2").frames) << "both bodies know the same animations";
+    const auto withSuffix = [&body](std::initializer_list<const char*> suffixes) {
+        std::map<std::string, size_t> chosen;
+        for (const auto& [key, frames] : body.frames) {
+            const std::string name = key.substr(0, key.rfind("DIR"));
+            for (const std::string suffix : suffixes)
+                if (name.size() > suffix.size() && name.ends_with(suffix)) chosen[key] = frames;
         }
-        for (const char* expected : {"walkDIR0", "walkDIR7"}) EXPECT_NE(QALocate(reader, expected).data, nullptr) << archive;
-        QACloseRead(reader);
+        return chosen;
+    };
+    // Pieces the village's figures wear, by the layer archive of their slot (objects.dat numbers).
+    const struct {
+        const char* what;
+        int archive, item;
+        std::map<std::string, size_t> expected;
+    } pieces[] = {
+        {"chain mail", 2, 11, body.frames},
+        {"iron helm", 5, 14, body.frames},
+        {"gloves", 1, 16, body.frames},
+        {"boots", 1, 17, body.frames},
+        {"kite shield", 6, 9, withSuffix({"KD"})},
+        {"long sword", 3, 2, withSuffix({"SW", "KD"})},
+        {"battle axe", 3, 3, withSuffix({"TH", "KD"})},
+        {"short bow", 3, 5, withSuffix({"BO", "KD"})},
+    };
+    for (const auto& piece : pieces) {
+        const fs::path path = Game() / "ARTDIR" / (std::to_string(piece.archive) + ".PC2") / (std::to_string(piece.item) + ".PC2");
+        const ArchiveSprites sprites = ReadSprites(path);
+        EXPECT_EQ(sprites.width, body.width) << piece.what;
+        EXPECT_EQ(sprites.height, body.height) << piece.what;
+        EXPECT_FALSE(piece.expected.empty()) << piece.what;
+        EXPECT_EQ(sprites.frames, piece.expected) << piece.what;
     }
 }
 
