@@ -174,16 +174,4 @@ bool SavePicture(const std::string& installation, int group, int number, const C
     return true;
 }
 
-Canvas OnFigureCanvas(const Canvas& figure) {
-    Canvas c(kFigureCanvasWidth, kFigureCanvasHeight);
-    const int left = kFigureFeetX - figure.width / 2, top = kFigureFeetY - figure.height;
-    for (int y = 0; y < figure.height; ++y)
-        for (int x = 0; x < figure.width; ++x) {
-            const size_t from = (size_t(y) * size_t(figure.width) + size_t(x)) * 4;
-            const size_t to = (size_t(top + y) * size_t(c.width) + size_t(left + x)) * 4;
-            std::copy_n(figure.image.rgba.begin() + long(from), 4, c.image.rgba.begin() + long(to));
-        }
-    return c;
-}
-
 }  // namespace datakit

@@ -60,11 +60,4 @@ Canvas OnFigureCanvas(const Canvas& figure);
 bool SavePicture(const std::string& installation, int group, int number, const Canvas& canvas, const char* what,
                  std::string* error);
 
-// The world draws a figure's layers with their origin 96 pixels left of and 152 above the point
-// of its tile, whose centre then lies at (128, 168) of the canvas: every figure frame is placed on
-// this canvas with its feet there.
-inline constexpr int kFigureCanvasWidth = 256, kFigureCanvasHeight = 192;
-inline constexpr int kFigureFeetX = 128, kFigureFeetY = 170;
-Canvas OnFigureCanvas(const Canvas& figure);
-
 }  // namespace datakit
