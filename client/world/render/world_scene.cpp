@@ -301,19 +301,21 @@ void WorldScene::RunScript(const FrameInput& in, const LevelRecord& record, int 
         return;
     }
     if (name[0] != 'X' || name[1] != 'P') return;
-    const char* spec = name + 2;
-    bool valid = std::strlen(spec) >= 6;
-    for (int c = 0; valid && c < 5; ++c) valid = spec[c] >= 'A' && spec[c] <= 'Z';
+    // A light script: "XP", then red, green, blue and alpha as letters ('A' = 0, each letter ten
+    // steps), the light's kind as a letter, and its radius in cells as digits.
+    const char* light = name + 2;
+    bool valid = std::strlen(light) >= 6;
+    for (int c = 0; valid && c < 5; ++c) valid = light[c] >= 'A' && light[c] <= 'Z';
     long radius = 0;
-    valid = valid && number(spec + 5, lighting::kLastLitCell, &radius) && spec[4] - 'A' <= lighting::kLightAdditive;
+    valid = valid && number(light + 5, lighting::kLastLitCell, &radius) && light[4] - 'A' <= lighting::kLightAdditive;
     if (!valid) {
         // Said once per tile and map, not every frame the tile is drawn.
         const uint32_t key = static_cast<uint32_t>(mx << 12 | my << 3 | k);
         if (reportedLights_.insert(key).second && lines_) lines_(kInvalidLightLine);
         return;
     }
-    PlaceLightAt(spec[4] - 'A', mx, my, 0, 0, (spec[0] - 'A') * 10, (spec[1] - 'A') * 10, (spec[2] - 'A') * 10,
-                 static_cast<double>(radius), (spec[3] - 'A') * 10);
+    const auto level = [light](int c) { return (light[c] - 'A') * 10; };
+    PlaceLightAt(light[4] - 'A', mx, my, 0, 0, level(0), level(1), level(2), static_cast<double>(radius), level(3));
 }
 
 void WorldScene::PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha) {
