@@ -5,6 +5,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "interface_style.h"
 #include "datakit.h"
 #include "formats/whole_file.h"
 #include "platform/paths.h"
@@ -33,31 +34,7 @@ constexpr const char* kTabNames[7] = {"CHAT", "ITEMS", "SPELLS", "SKILLS", "FAIT
 constexpr int kExitPicture = 240, kExitWidth = 405 - 235, kExitHeight = 198 - 121;
 constexpr int kExitStay[4] = {6, 44, 55, 72}, kExitQuit[4] = {127, 165, 55, 72};
 
-constexpr Colour kGoldLight{255, 236, 150}, kGoldDeep{200, 130, 20};
-constexpr Colour kBronzeLight{170, 116, 56}, kBronzeDark{60, 34, 12};
-constexpr Colour kOutline{30, 14, 2};
-constexpr Colour kWood{92, 64, 40};
-constexpr Colour kInk{24, 16, 30};
-
-void Planks(Canvas& c, int top, int bottom) {
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            const double seam = (y % 32 == 0) ? 0.55 : 1.0;
-            c.Put(x, y, Scale(kWood, seam * (0.85 + 0.15 * Grain(x / 3, y, 11))));
-        }
-}
-
-void Pane(Canvas& c, int left, int right, int top, int bottom) {
-    c.Rect(left, top, right - left, bottom - top, Scale(kInk, 1.3), kInk);
-    c.Bevel(left, top, right - left, bottom - top, kBronzeLight, kBronzeDark, /*sunken=*/true);
-}
-
-void ButtonFace(Canvas& c, int left, int right, int top, int bottom, const std::string& caption) {
-    c.Rect(left, top, right - left, bottom - top, kBronzeLight, kBronzeDark);
-    c.Bevel(left, top, right - left, bottom - top, kGoldLight, kOutline);
-    c.Text(left + (right - left - Canvas::TextWidth(caption, 1)) / 2, top + (bottom - top - datakit::kGlyphRows) / 2,
-           caption, 1, kGoldLight, kOutline);
-}
+using namespace datakit::style;
 
 void Caption(Canvas& c, int x, int y, const std::string& text) { c.Text(x, y, text, 1, kGoldLight, kOutline); }
 
