@@ -273,6 +273,7 @@ TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
         // New looks every 0.4 s: the client asks at most every 1.5 s by its own clock (the trace),
         // and the peer got each request it queued.
         std::vector<int64_t> asked;
+        int64_t lastTraced = 0;
         std::istringstream lines(client_test::ReadFile(trace));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);
@@ -280,6 +281,7 @@ TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
             std::string what;
             int channel = 0, about = -1;
             words >> at >> what >> channel >> about;
+            lastTraced = std::max(lastTraced, at);
             if (what == "sent" && channel == 51 && about == std::stoi(slot)) asked.push_back(at);
         }
         ASSERT_GE(asked.size(), 5u);
@@ -288,7 +290,12 @@ TEST_F(WorldPeer, LivingVillagePlaysIntoTheClient) {
         for (size_t at = log.find("channel 51 (1 bytes) [" + hex + "]"); at != std::string::npos;
              at = log.find("channel 51 (1 bytes) [" + hex + "]", at + 1))
             ++received;
-        EXPECT_EQ(received, asked.size()) << "slot " << slot;
+        // A request queued in the client's last moments may still be in flight when the run ends;
+        // every one queued earlier must have arrived, and none arrived that was not asked.
+        const size_t settled = static_cast<size_t>(
+            std::count_if(asked.begin(), asked.end(), [&](int64_t at) { return at + 3000 <= lastTraced; }));
+        EXPECT_GE(received, settled) << "slot " << slot;
+        EXPECT_LE(received, asked.size()) << "slot " << slot;
     }
 
     // The server's moves of the player: each shows in the next position report; map 200 is refused
