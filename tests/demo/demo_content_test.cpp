@@ -12,6 +12,7 @@
 #include <span>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "art/pc1_picture.h"
 #include "data/effect_table.h"
 #include "ui/controls.h"
@@ -34,10 +35,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 int RunDatakit(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >datakit.txt 2>&1", QUORIN_DATAKIT_PROGRAM};
-    shell.insert(shell.end(), arguments.begin(), arguments.end());
-    const int process = platform::StartProgram("/bin/sh", shell, folder.string());
-    return process < 0 ? -1 : platform::WaitProgram(process);
+    return testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, arguments, folder);
 }
 
 class DemoContent : public testing::Test {
