@@ -265,11 +265,7 @@ for strike in 1 2 3; do
   wait_ms 1500
 done
 wait_ms 1000
-# The last strike's approach leaves the character standing on the monster's tile; a step back
-# uncovers the corpse.
-click $(tile 0 1)
-wait_ms 1200
-echo "# The practice monster dead, its corpse on the ground beside the character:"
+echo "# The practice monster dead, its corpse on the ground:"
 screenshot
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"
