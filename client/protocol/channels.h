@@ -102,6 +102,22 @@ inline constexpr Channel kPanelChannels[] = {
     kPartyRequest, kRunStart, kRunStop, kGuildMessage, kPlayerAttack, kMonsterAttack, kMarkPlayer, kTalkToMonster,
 };
 
+// Skills and magic: the levels, spoken words and the target prompt down; casts, skill uses and
+// prompt answers up.
+inline constexpr Channel kSpellLevels{17, Direction::kFromServer};
+inline constexpr Channel kSkillLevels{22, Direction::kFromServer};
+inline constexpr Channel kPlayerWords{23, Direction::kFromServer};
+inline constexpr Channel kMonsterWords{28, Direction::kFromServer};
+inline constexpr Channel kMonsterWordsScrambled{199, Direction::kFromServer};
+inline constexpr Channel kTargetPrompt{183, Direction::kFromServer};
+inline constexpr Channel kCastSpell{15, Direction::kToServer};
+inline constexpr Channel kUseSkill{16, Direction::kToServer};
+inline constexpr Channel kTargetAnswer{141, Direction::kToServer};
+inline constexpr Channel kMagicChannels[] = {
+    kSpellLevels, kSkillLevels, kPlayerWords, kMonsterWords, kMonsterWordsScrambled, kTargetPrompt,
+    kCastSpell,   kUseSkill,    kTargetAnswer,
+};
+
 // The world's entities: players, monsters, ground items, decorations and their actions.
 inline constexpr Channel kNameRequest{7, Direction::kToServer};
 inline constexpr Channel kAppearanceRequest{51, Direction::kToServer};
@@ -187,5 +203,22 @@ constexpr bool PanelNumbersOnce() {
     return true;
 }
 static_assert(PanelNumbersOnce(), "a panel channel number is named twice for one direction in protocol/channels.h");
+
+constexpr bool MagicNumbersOnce() {
+    for (size_t i = 0; i < std::size(kMagicChannels); ++i) {
+        for (size_t j = i + 1; j < std::size(kMagicChannels); ++j)
+            if (kMagicChannels[i].number == kMagicChannels[j].number &&
+                SharesADirection(kMagicChannels[i].direction, kMagicChannels[j].direction))
+                return false;
+        for (const Channel& other : kAll)
+            if (kMagicChannels[i].number == other.number && SharesADirection(kMagicChannels[i].direction, other.direction))
+                return false;
+        for (const Channel& other : kPanelChannels)
+            if (kMagicChannels[i].number == other.number && SharesADirection(kMagicChannels[i].direction, other.direction))
+                return false;
+    }
+    return true;
+}
+static_assert(MagicNumbersOnce(), "a magic channel number is named twice for one direction in protocol/channels.h");
 
 }  // namespace protocol::channel

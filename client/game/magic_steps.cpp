@@ -1,0 +1,103 @@
+#include "game/magic_steps.h"
+
+#include "game/hotkeys.h"
+#include "game/plugins.h"
+#include "game/status_lines.h"
+#include "windows/magic/magic_actions.h"
+#include "windows/magic/magic_pages.h"
+#include "windows/magic/magic_state.h"
+#include "windows/magic/upward_slots.h"
+#include "windows/panel/character_record.h"
+#include "windows/panel/main_panel.h"
+#include "world/entities/entity_list.h"
+#include "world/entities/view.h"
+#include "world/walking/movement_control.h"
+#include "ui/input_pass.h"
+
+namespace game {
+namespace {
+
+namespace walking = world::walking;
+
+// The own tile and the view window: a click there means nothing to aim at.
+bool AimsAtOwnTile(const walking::RightClick& click, const world::Entity& own) {
+    if (click.hasEntity) {
+        const world::Entity* e = world::TheEntities().Find(click.entityKind, click.entityId);
+        if (e == world::TheEntities().Own()) return true;
+        if (e != nullptr) return e->x == own.x && e->y == own.y && e->level == own.level;
+    }
+    return click.x == own.x && click.y == own.y;
+}
+
+}  // namespace
+
+void InstallMagic() {
+    magic::RegisterMagicChannels();
+    magic::SetLevelsChangedHook(magic::RefreshPages);
+    magic::MagicSlots& slots = magic::MagicSlotsFor();
+    slots.statusLine = [](const std::string& text) { ui::ShowStatusLine(text); };
+    slots.currentAction = [] { return client::CurrentAction(); };
+    slots.setCurrentAction = [](int32_t action) { client::SetCurrentAction(action); };
+    slots.currentMana = [] { return panel::TheVitals().mana; };
+    slots.ownPlayerId = [] { return world::TheEntities().OwnSlot(); };
+    slots.loadPlugin = [](const std::string& name) { client::LoadPlugin(name); };
+
+    client::HotkeySlots& keys = client::HotkeySlotsFor();
+    keys.dragSourceFor = [](int32_t dragId) { return magic::IconForDragId(dragId); };
+    keys.quickBarObjectsReady = [] { return magic::TheLevels().spellsReceived; };
+    keys.useActionOnSelf = [](int32_t action) {
+        const world::Entity* own = world::TheEntities().Own();
+        if (own == nullptr) return;
+        magic::ActionTarget target;
+        target.hasEntity = true;
+        target.entityKind = own->kind;
+        target.entityId = own->id;
+        target.hasLocation = true;
+        target.x = own->x;
+        target.y = own->y;
+        target.level = own->level;
+        if (action >= magic::kFirstSpellAction && action <= magic::kLastSpellAction)
+            magic::CastSpell(action, target);
+        else if (action >= magic::kFirstSkillAction && action <= magic::kLastSkillAction)
+            magic::UseSkill(action - magic::kFirstSkillAction, target);
+    };
+}
+
+void OpenMagicScreen(ui::Window* desktop) {
+    panel::MainPanel* mainPanel = panel::CurrentPanel();
+    if (mainPanel != nullptr && magic::CurrentSpellPage() == nullptr)
+        panel::SetPage(panel::kSpellsTab, new magic::SpellPage(mainPanel, panel::kPageArea));
+    if (mainPanel != nullptr && magic::CurrentSkillPage() == nullptr)
+        panel::SetPage(panel::kSkillsTab, new magic::SkillPage(mainPanel, panel::kPageArea));
+    magic::OpenPromptNote(desktop);
+}
+
+void CloseMagicScreen() {
+    if (magic::PromptNote* note = magic::CurrentPromptNote()) ui::Close(note);
+    magic::ThePrompt() = magic::TargetPrompt();
+}
+
+void RunRightClickAction() {
+    walking::MovementState& movement = walking::TheMovement();
+    if (!movement.rightNewPress || !movement.rightClick.set) return;
+    walking::RightClick click = movement.rightClick;
+    movement.rightClick = walking::RightClick();
+    const world::Entity* own = world::TheEntities().Own();
+    if (own == nullptr || AimsAtOwnTile(click, *own)) return;
+    // The player must stand inside the drawn window of tiles (a teleport may have left the view behind).
+    if (!magic::LocationTargetable(own->x, own->y, own->level)) return;
+    const ui::MouseState& mouse = ui::CurrentMouse();
+    magic::ActionTarget target;
+    target.hasEntity = click.hasEntity;
+    target.entityKind = click.entityKind;
+    target.entityId = click.entityId;
+    target.hasLocation = true;
+    target.x = click.x;
+    target.y = click.y;
+    target.level = click.level;
+    target.screenX = mouse.x;
+    target.screenY = mouse.y;
+    magic::UseCurrentActionOnTarget(target);
+}
+
+}  // namespace game
