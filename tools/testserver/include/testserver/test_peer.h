@@ -96,6 +96,19 @@ struct PeerOptions {
         };
         std::vector<Move> moves;
     } village;
+    // Skills and magic (peer_magic.cpp): levels on entering, casts and skill uses answered; timed
+    // target prompts, a paralysis and monster words after the character entered (-1: none).
+    struct Magic {
+        bool on = false;
+        struct Prompt {
+            uint32_t afterMs = 0;
+            int flags = 0;
+            int requestId = 0;
+        };
+        std::vector<Prompt> prompts;
+        int64_t paralysisMs = -1;
+        int64_t monsterWordsMs = -1;
+    } magic;
 };
 
 struct PeerLogEntry {
