@@ -6,6 +6,8 @@
 #include "windows/magic/magic_actions.h"
 #include "windows/magic/magic_pages.h"
 #include "windows/magic/magic_state.h"
+#include "windows/magic/magic_windows.h"
+#include "windows/magic/skill_windows.h"
 #include "windows/magic/upward_slots.h"
 #include "windows/panel/character_record.h"
 #include "windows/panel/main_panel.h"
@@ -41,8 +43,14 @@ void InstallMagic() {
     slots.currentMana = [] { return panel::TheVitals().mana; };
     slots.ownPlayerId = [] { return world::TheEntities().OwnSlot(); };
     slots.loadPlugin = [](const std::string& name) { client::LoadPlugin(name); };
+    slots.openExtension = [](const std::string& name) { magic::OpenSkillWindowExtension(name); };
+    // "You successfully ..." and "You fail to ..." end an attempt; crafting then makes the next one.
+    ui::SetSkillEndHook(magic::SkillAttemptEnded);
 
     client::HotkeySlots& keys = client::HotkeySlotsFor();
+    keys.openSpellGrid = [] { magic::OpenSpellGrid(); };
+    keys.openMagicBook = [] { magic::OpenMagicBook(); };
+    keys.openSkillsList = [] { magic::OpenSkillsList(); };
     keys.dragSourceFor = [](int32_t dragId) { return magic::IconForDragId(dragId); };
     keys.quickBarObjectsReady = [] { return magic::TheLevels().spellsReceived; };
     keys.useActionOnSelf = [](int32_t action) {
@@ -73,6 +81,7 @@ void OpenMagicScreen(ui::Window* desktop) {
 }
 
 void CloseMagicScreen() {
+    if (magic::CraftingWindow* crafting = magic::CurrentCraftingWindow()) ui::Close(crafting);
     if (magic::PromptNote* note = magic::CurrentPromptNote()) ui::Close(note);
     magic::ThePrompt() = magic::TargetPrompt();
 }

@@ -30,6 +30,9 @@ struct MagicSlots {
     void (*openExtension)(const std::string& name) = nullptr;
     void (*openTrade)(int32_t playerId) = nullptr;
     void (*loadPlugin)(const std::string& libraryName) = nullptr;
+    // The item type in inventory slot 1-24, 0 for an empty slot (the inventory). Empty: no items,
+    // so the copy dialog takes no book.
+    int32_t (*inventoryItemType)(int32_t slot) = nullptr;
 };
 MagicSlots& MagicSlotsFor();
 
