@@ -1,12 +1,17 @@
 // Skills and magic: the spell and skill pages of the main panel (group 0) with the strip, the
 // inspector's socket, the school buttons and the label panes; an icon per spell (group 8, by the
-// spell's icon number) and per skill (group 7, 100 + skill number).
+// spell's icon number) and per skill (group 7, 100 + skill number); the magic book, the copy
+// dialog, the crafting window and the skills list (group 9); maindata.rdb with the skills list's
+// layout; the blacksmith's smithing.ext (three recipes: one the demo character meets, one 5 levels
+// beyond it, one 15 beyond) and the scribe's scribing.ext.
 #include <cmath>
 #include <string>
 
 #include "canvas.h"
 #include "datakit.h"
+#include "formats/whole_file.h"
 #include "interface_style.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -109,6 +114,88 @@ Canvas SkillIcon(int n) {
     return c;
 }
 
+
+constexpr int kWindowGroup = 9;
+constexpr int kBookPicture = 210, kBookWidth = 440, kBookHeight = 300;
+constexpr int kCopyPicture = 244, kCopySize = 200;
+constexpr int kCraftingPicture = 245, kCraftingWidth = 300, kCraftingHeight = 200;
+constexpr int kSkillsListPicture = 246, kSkillsListWidth = 220, kSkillsListHeight = 260;
+constexpr Colour kParchment{232, 214, 170}, kParchmentDark{196, 170, 120};
+
+// Two parchment pages in a leather cover, a clasp at the top middle that closes the book.
+Canvas MagicBook() {
+    Canvas c(kBookWidth, kBookHeight);
+    c.Rect(0, 0, kBookWidth, kBookHeight, {110, 50, 30}, {60, 24, 12});
+    c.Frame(0, 0, kBookWidth, kBookHeight, kOutline);
+    for (int side = 0; side < 2; ++side) {
+        const int left = side == 0 ? 24 : 222;
+        c.Rect(left, 24, 194, 252, kParchment, kParchmentDark);
+        c.Frame(left, 24, 194, 252, Scale(kParchmentDark, 0.6));
+    }
+    c.Line(220, 24, 220, 276, 2, Scale(kParchmentDark, 0.5));
+    ButtonFace(c, 256, 296, 0, 32, "X");
+    c.Text(60, 30, "SPELLS", 1, kInk, kParchment);
+    return c;
+}
+
+Canvas CopyDialog() {
+    Canvas c(kCopySize, kCopySize);
+    Planks(c, 0, kCopySize);
+    c.Frame(0, 0, kCopySize, kCopySize, kOutline);
+    c.Text(50, 12, "COPY A BOOK", 1, kGoldLight, kOutline);
+    c.Text(26, 40, "DROP A SPELLBOOK", 1, kGoldLight, kOutline);
+    Pane(c, 76, 128, 68, 120);
+    ButtonFace(c, 12, 190, 142, 164, "COPY");
+    ButtonFace(c, 12, 190, 167, 189, "CLOSE");
+    return c;
+}
+
+Canvas CraftingWindow() {
+    Canvas c(kCraftingWidth, kCraftingHeight);
+    Planks(c, 0, kCraftingHeight);
+    c.Frame(0, 0, kCraftingWidth, kCraftingHeight, kOutline);
+    c.Text(10, 6, "THE FORGE", 1, kGoldLight, kOutline);
+    Pane(c, 6, kCraftingWidth - 6, 22, kCraftingHeight - 34);
+    Pane(c, 6, 40, kCraftingHeight - 30, kCraftingHeight - 6);
+    return c;
+}
+
+Canvas SkillsList() {
+    Canvas c(kSkillsListWidth, kSkillsListHeight);
+    Planks(c, 0, kSkillsListHeight);
+    c.Frame(0, 0, kSkillsListWidth, kSkillsListHeight, kOutline);
+    c.Text(10, 8, "SKILLS", 1, kGoldLight, kOutline);
+    ButtonFace(c, kSkillsListWidth - 24, kSkillsListWidth - 4, 4, 22, "X");
+    Pane(c, 8, kSkillsListWidth - 8, 28, kSkillsListHeight - 8);
+    return c;
+}
+
+// The skills list's layout: the picture at (400, 20), its close box and list inside it.
+constexpr const char* kMainData =
+    "; the layout of the interface's data-described windows\r\n"
+    "skill(picture:x)=400\r\nskill(picture:y)=20\r\nskill(picture:width)=220\r\nskill(picture:height)=260\r\n"
+    "skill(picture:transparent)=0\r\nskill(picture:tile)=246\r\nskill(picture:group)=9\r\n"
+    "skill(close:x)=196\r\nskill(close:y)=4\r\nskill(close:width)=20\r\nskill(close:height)=18\r\n"
+    "skill(list:x)=12\r\nskill(list:y)=32\r\nskill(list:width)=196\r\nskill(list:height)=218\r\n"
+    "skill(list:m_red)=255\r\nskill(list:m_green)=236\r\nskill(list:m_blue)=150\r\n"
+    "skill(list:s_red)=255\r\nskill(list:s_green)=90\r\nskill(list:s_blue)=40\r\n";
+
+// Blacksmithing is skill 5 (server id 5); the demo character has level 25 in it.
+constexpr const char* kSmithing =
+    "[Class]\r\nstyle=51\r\n"
+    "[Opts]\r\ncount=3\r\npic_grp=9\r\npic_tile=245\r\nwidth=300\r\nheight=200\r\n"
+    "[Inf0]\r\nname=Iron Dagger\r\nskill0=5\r\nskill0val=20\r\nchar1=5\r\nchar2=1\r\npicture=1\r\n"
+    "[Inf1]\r\nname=Steel Sword\r\nskill0=5\r\nskill0val=30\r\nchar1=5\r\nchar2=2\r\npicture=2\r\n"
+    "[Inf2]\r\nname=Plate Armour\r\nskill0=5\r\nskill0val=40\r\nchar1=5\r\nchar2=3\r\npicture=3\r\n";
+constexpr const char* kScribing = "[Class]\r\nstyle=50\r\n";
+
+bool WriteText(const std::string& root, const char* name, const char* text, std::string* error) {
+    const std::string path = platform::JoinPath(root, name);
+    if (formats::ReplaceFile(path, std::string(text))) return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
 bool WriteMagicArt(const datakit::DemoPaths& paths, std::string* error) {
     const std::string& root = paths.installation;
     if (!datakit::SavePicture(root, kInterfaceGroup, kSpellPagePicture, SpellPage(), "spells page", error) ||
@@ -121,7 +208,13 @@ bool WriteMagicArt(const datakit::DemoPaths& paths, std::string* error) {
         if (!datakit::SavePicture(root, kSpellIconGroup, n, SpellIcon(n), "spell icon", error)) return false;
     for (int n = 1; n <= kSkillCount; ++n)
         if (!datakit::SavePicture(root, kSkillIconGroup, kSkillIconBase + n, SkillIcon(n), "skill icon", error)) return false;
-    return true;
+    if (!datakit::SavePicture(root, kWindowGroup, kBookPicture, MagicBook(), "magic book", error) ||
+        !datakit::SavePicture(root, kWindowGroup, kCopyPicture, CopyDialog(), "spellbook copy dialog", error) ||
+        !datakit::SavePicture(root, kWindowGroup, kCraftingPicture, CraftingWindow(), "crafting window", error) ||
+        !datakit::SavePicture(root, kWindowGroup, kSkillsListPicture, SkillsList(), "skills list", error))
+        return false;
+    return WriteText(root, "maindata.rdb", kMainData, error) && WriteText(root, "smithing.ext", kSmithing, error) &&
+           WriteText(root, "scribing.ext", kScribing, error);
 }
 
 }  // namespace
