@@ -147,6 +147,8 @@ ui::Dialog* OpenCopyDialog() {
 
 }  // namespace
 
+int32_t RecipeCount(int32_t count) { return std::clamp(count, 0, kMaximumRecipes); }
+
 int32_t ExtensionStyle(const std::string& fileName) {
     // A missing file is not made: only an existing one is read (and gets its defaults written).
     if (!FileExists(fileName)) return 0;
@@ -157,7 +159,7 @@ CraftingSpec ReadCraftingSpec(const std::string& fileName) {
     const char* file = fileName.c_str();
     const auto number = [file](const char* section, const char* key) { return client::ReadFileNumber(file, section, key, 0); };
     CraftingSpec spec;
-    const int32_t count = std::clamp(number(kOptionsSection, "count"), 0, kMaximumRecipes);
+    const int32_t count = RecipeCount(number(kOptionsSection, "count"));
     spec.bank = number(kOptionsSection, "pic_grp");
     const int32_t tile = number(kOptionsSection, "pic_tile");
     spec.copyMode = tile < 0;

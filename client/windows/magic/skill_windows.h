@@ -52,6 +52,8 @@ struct CraftingSpec {
     std::vector<Recipe> recipes;
 };
 
+// The number of recipes a count key gives: none below 0, at most 256.
+int32_t RecipeCount(int32_t count);
 // The style of an extension file; 0 for a missing file or key.
 int32_t ExtensionStyle(const std::string& fileName);
 // Reads the crafting keys (integer keys that read as their default are written back). Counts below
