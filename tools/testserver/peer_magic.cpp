@@ -7,6 +7,7 @@
 // Script lines:
 //   magic                                   all of the above for every character that enters
 //   magic-prompt <ms> <flags> <request id>  a target prompt this long after the character entered
+//   magic-prompt-on-cast <spell> <flags> <request id>  a target prompt after each cast of that spell
 //   magic-paralysis <ms>                    a paralysis this long after entering
 //   magic-monster-words <ms>                the practice monster speaks this long after entering
 #include <sstream>
@@ -61,6 +62,16 @@ void Status(TestPeer* peer, Session* session, const std::string& text) {
     SendToSession(peer, session, kStatusChannel, Bytes(text.begin(), text.end()));
 }
 
+void SendPrompt(TestPeer* peer, Session* session, MagicSession& m, int flags, int request) {
+    Bytes b = {0};
+    PutLe16(b, request);
+    b.push_back(static_cast<uint8_t>(flags));
+    if ((flags & 1) != 0) b.push_back(kOwnVillageSlot);
+    SendToSession(peer, session, kPromptChannel, b);
+    m.openRequests.push_back(request);
+    AppendLog(peer, session, 0, {}, "magic: target prompt " + std::to_string(request) + " flags " + std::to_string(flags));
+}
+
 void SendSpellLevels(TestPeer* peer, Session* session) {
     Bytes b;
     for (size_t i = 0; i < std::size(kSpells); ++i) {
@@ -103,6 +114,8 @@ std::string Cast(TestPeer* peer, Session* session, MagicSession& m, const Bytes&
         return note + ", fizzles for want of mana";
     }
     ++m.casts;
+    const PeerOptions::Magic& options = peer->options.magic;
+    if (options.promptOnCast == id) SendPrompt(peer, session, m, options.promptOnCastFlags, options.promptOnCastRequest);
     Bytes words = {kOwnVillageSlot};
     words.insert(words.end(), spell.words, spell.words + std::char_traits<char>::length(spell.words));
     SendToSession(peer, session, kPlayerWordsChannel, words);
@@ -153,7 +166,7 @@ std::string UseSkill(TestPeer* peer, Session* session, MagicSession& m, const By
     return "use of skill " + std::to_string(id) + " not understood";
 }
 
-std::string Answer(MagicSession& m, const Bytes& payload) {
+std::string Answer(TestPeer* peer, Session* session, MagicSession& m, const Bytes& payload) {
     if (payload.size() != 10) return "prompt answer of the wrong size";
     const int request = payload[8] | payload[9] << 8;
     std::string note = "prompt answer kind " + std::to_string(payload[0]) + " id " + Le16At(payload, 1) + " at (" +
@@ -162,6 +175,7 @@ std::string Answer(MagicSession& m, const Bytes& payload) {
     for (auto it = m.openRequests.begin(); it != m.openRequests.end(); ++it)
         if (*it == request) {
             m.openRequests.erase(it);
+            Status(peer, session, "The flames leap to your new target.");
             return note + ", as asked";
         }
     return note + ", for no open prompt";
@@ -185,14 +199,7 @@ void ServiceMagic(TestPeer* peer, Session* session, uint32_t now) {
     const uint32_t since = now - m.enteredMs;
     while (m.promptsSent < options.prompts.size() && since >= options.prompts[m.promptsSent].afterMs) {
         const auto& prompt = options.prompts[m.promptsSent++];
-        Bytes b = {0};
-        PutLe16(b, prompt.requestId);
-        b.push_back(static_cast<uint8_t>(prompt.flags));
-        if ((prompt.flags & 1) != 0) b.push_back(kOwnVillageSlot);
-        SendToSession(peer, session, kPromptChannel, b);
-        m.openRequests.push_back(prompt.requestId);
-        AppendLog(peer, session, 0, {},
-                  "magic: target prompt " + std::to_string(prompt.requestId) + " flags " + std::to_string(prompt.flags));
+        SendPrompt(peer, session, m, prompt.flags, prompt.requestId);
     }
     if (!m.paralysisSent && options.paralysisMs >= 0 && since >= options.paralysisMs) {
         m.paralysisSent = true;
@@ -215,7 +222,7 @@ std::string HandleMagicPacket(TestPeer* peer, Session* session, uint8_t channel,
     switch (channel) {
         case kCastChannel: return Cast(peer, session, m, payload);
         case kSkillChannel: return UseSkill(peer, session, m, payload);
-        case kAnswerChannel: return Answer(m, payload);
+        case kAnswerChannel: return Answer(peer, session, m, payload);
         default: return "";
     }
 }
@@ -238,6 +245,15 @@ bool ApplyMagicScriptLine(PeerOptions* options, const std::string& line, bool* r
         if (!(words >> ms >> flags >> request) || ms < 0 || flags < 0 || flags > 255 || request < 0 || request > 65535)
             return bad();
         magic.prompts.push_back({static_cast<uint32_t>(ms), flags, request});
+        magic.on = true;
+    } else if (word == "magic-prompt-on-cast") {
+        int spell = 0, flags = 0, request = 0;
+        if (!(words >> spell >> flags >> request) || spell < 1 || spell > 255 || flags < 0 || flags > 255 || request < 0 ||
+            request > 65535)
+            return bad();
+        magic.promptOnCast = spell;
+        magic.promptOnCastFlags = flags;
+        magic.promptOnCastRequest = request;
         magic.on = true;
     } else if (word == "magic-paralysis") {
         if (!(words >> ms) || ms < 0) return bad();

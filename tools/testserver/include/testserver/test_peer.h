@@ -106,6 +106,9 @@ struct PeerOptions {
             int requestId = 0;
         };
         std::vector<Prompt> prompts;
+        // A prompt the peer sends when the client casts this spell (server id; 0: none): a spell that
+        // asks for a second target.
+        int promptOnCast = 0, promptOnCastFlags = 0, promptOnCastRequest = 0;
         int64_t paralysisMs = -1;
         int64_t monsterWordsMs = -1;
     } magic;
