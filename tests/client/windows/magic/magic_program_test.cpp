@@ -119,8 +119,8 @@ protected:
         now += 2000;
         click("262 357", 400);        // the spells tab
         rightClick("120 388", 300);   // Fire Bolt, the strip's first icon: the current action
-        rightClick(Tile(3, -2), 1500);  // the practice monster beyond the wall: the cast, then the prompt
-        rightClick(Tile(3, -2), 1000);  // the prompt answered on the monster
+        rightClick(Tile(3, -1), 1500);  // the practice monster beyond the wall: the cast, then the prompt
+        rightClick(Tile(3, -1), 1000);  // the prompt answered on the monster
         click("329 357", 400);        // the skills tab
         rightClick("190 423", 300);   // Blacksmithing, the second row's second icon
         rightClick(Tile(1, 1), 800);  // its window opens: the forge at (170, 60)
@@ -198,7 +198,7 @@ TEST_F(MagicProgram, FireBoltAtTheMonsterThePromptAnsweredAndTheDaggerMadeThreeT
     size_t at = log.find("magic: spell and skill levels sent");
     ASSERT_NE(at, std::string::npos) << log;
     for (const std::string step :
-         {"cast fire bolt at monster 20, words said", "damage, strike 1", "magic: target prompt 77 flags 4",
+         {"magic: target prompt 77 flags 4", "cast fire bolt at monster 20, words said", "damage, strike 1",
           "prompt answer kind 2 id 20", "request 77, as asked", "make recipe 1, made, 9 iron left",
           "make recipe 1, made, 8 iron left", "make recipe 1, failed, 7 iron left"}) {
         const size_t found = log.find(step, at);
