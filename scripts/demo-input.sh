@@ -248,6 +248,66 @@ wait_ms "$pause"
 echo "# The character page after the raise: Strength 13, the peer's level 4 with 400 for the next level:"
 screenshot
 click $tab_chat
+# Skills and magic: Fire Bolt at the practice monster beyond the wall (three tiles east, one north),
+# the peer's target prompt answered on it, the three magic windows by their keys, the forge making
+# three daggers. The spell page at (96, 370): the strip's first icon at (120, 388); the skill page's
+# Blacksmithing icon at (190, 423); the forge at (170, 60): its first recipe, count box and make.
+right_click() {
+  line "move $1 $2"; wait_ms 60
+  line "button down 1"; wait_ms 60
+  line "button up 1"; wait_ms 100
+}
+chord() {  # a modifier's scan code held over a key's
+  line "key down $1"; wait_ms 30
+  line "key down $2"; wait_ms 30
+  line "key up $2"; wait_ms 30
+  line "key up $1"; wait_ms 30
+}
+click $tab_spells
+right_click 120 388
+wait_ms 300
+echo "# Fire Bolt activated on the spell page: its name, words, level 3 and mana 12 in the inspector:"
+screenshot
+right_click $(tile 3 -1)
+wait_ms 1500
+echo "# Fire Bolt cast at the practice monster: \"Por Flam\" over the player, the hit in the status lines;"
+echo "# the spell asks for a second target (the prompt at the top left):"
+screenshot
+right_click $(tile 3 -1)
+wait_ms 1000
+echo "# The prompt answered on the monster; the peer's line that the flames leap to it:"
+screenshot
+chord 29 26
+wait_ms 400
+echo "# Ctrl+[ : the spell grid at the top left, an icon per known spell:"
+screenshot
+chord 29 26
+chord 42 26
+line "move 160 80"; wait_ms 800
+echo "# Shift+[ : the magic book, Fire Bolt hovered: its name, school, words, level and mana:"
+screenshot
+chord 42 26
+chord 42 27
+wait_ms 400
+echo "# Shift+] : the skills list from maindata.rdb, each skill with its level:"
+screenshot
+chord 42 27
+click $tab_skills
+right_click 190 423
+right_click $(tile 1 1)
+wait_ms 800
+click 200 90
+click 190 242
+press 14
+line "key down 4"; line "text 3"; wait_ms 30
+line "key up 4"; wait_ms 30
+click 246 242
+wait_ms 2500
+echo "# Blacksmithing's forge: Iron Dagger made three times (each attempt after the last result line),"
+echo "# Steel Sword short by 5 in light green with the missing level, Plate Armour (short by 15) hidden:"
+screenshot
+click 460 70
+click $tab_chat
 echo "# The shopkeeper two tiles south of the start clicked: the character steps up to him and talks; his"
 echo "# greeting in the chat, and he marks his storehouse on the minimap (a blinking ping):"
 click $(tile 0 2)
@@ -258,7 +318,8 @@ click $(tile 3 -1)
 wait_ms 7000
 echo "# The character on the far side of the wall, the practice monster beside it:"
 screenshot
-echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s, three kill it):"
+echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s; three blows,"
+echo "# the fire bolt's among them, kill it):"
 for strike in 1 2 3; do
   click $(tile 0 -1)
   wait_ms 1500
