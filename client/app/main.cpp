@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "game/game_screen.h"
+#include "game/item_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     game::InstallChat();
     // The main panel: its channels, and what it reads of the game.
     game::InstallPanel();
+    // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
+    game::InstallItems();
     // Walking, attacking and talking: the movement control's reads of the keys and the own character.
     game::InstallWalking();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.

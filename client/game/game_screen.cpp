@@ -13,6 +13,7 @@
 #include "windows/panel/upward_slots.h"
 #include "game/player_position.h"
 #include "game/hotkeys.h"
+#include "game/item_steps.h"
 #include "protocol/send_path.h"
 
 namespace game {
@@ -28,6 +29,7 @@ void OpenGameScreen() {
         panel::SetPage(panel::kChatTab, page);
         panel::ShowPage(panel::kChatTab);
     }
+    OpenInventoryPage(mainPanel);
 }
 
 void CloseGameScreen() {
