@@ -20,6 +20,13 @@ class ItemSlot : public ui::Window, public ui::DragSource {
 public:
     ItemSlot(ui::Window* parent, int32_t index);
     bool HandleEvent(int32_t code, int32_t& x, int32_t& y, int32_t& detail, int32_t& rightHeld, bool localize) override;
+    // While something is dragged only the slot's 32 x 32 cell counts (its picture may be larger and
+    // reach over its neighbours).
+    bool HitTest(ui::Point local) const override {
+        if (ui::CurrentDragSource() != nullptr)
+            return local.x >= 0 && local.x < kDraggingSlotSize && local.y >= 0 && local.y < kDraggingSlotSize;
+        return ui::Window::HitTest(local);
+    }
     void Draw() override;
     bool GetDragPicture(int32_t& width, int32_t& height, int32_t& bank, int32_t& picture) override;
     void Activate() override;

@@ -122,7 +122,6 @@ public:
         if (code == ui::kItemDrop) {
             DepositInventoryItem();
             ui::SetHandled(true);
-            ui::StopSiblings(ParentWindow());
         }
         return true;
     }
@@ -158,12 +157,9 @@ ui::Region BankSlotArea(int32_t index) {
 
 bool BankSlotWindow::HandleEvent(int32_t code, int32_t& x, int32_t& y, int32_t& detail, int32_t& rightHeld,
                                  bool localize) {
+    // A drop on a slot is the drop area's (the slots lie on it and it sees the drop first).
     if (!ui::Window::HandleEvent(code, x, y, detail, rightHeld, localize)) return false;
-    if (code == ui::kItemDrop) {
-        DepositInventoryItem();
-        ui::SetHandled(true);
-        ui::StopSiblings(ParentWindow());
-    } else if (code == ui::kMouseDown && HitTest(ui::Point(x, y))) {
+    if (code == ui::kMouseDown && HitTest(ui::Point(x, y))) {
         pressed = true;
     } else if (code == ui::kMouseUp && pressed) {
         pressed = false;
