@@ -258,7 +258,9 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   # shop at (188, 57), its first row at y 68; the vault at (196, 68); the inventory page at (96, 370),
   # its slots 36 pixels apart; the equipment window at (455, 200); the amount prompt at (254, 121)).
   echo "# His conversation opened with the greeting: \"Show me your wares.\" opens his shop, the second row"
-  echo "# (Plate Mail) in red, its requirements beyond the character; the first row chosen and \"deal\":"
+  echo "# (Long Sword and Plate Mail) in red, their requirements beyond the character; the first row chosen"
+  echo "# and \"deal\":"
+  wait_ms "$pause"
   click 250 204
   wait_ms "$pause"
   click 260 69
@@ -283,7 +285,7 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   echo "# The inventory page: the peer's items (a sword, five potions and two more bought, the heirloom ring"
   echo "# with its custom name, the kite shield, bread); the ring's tooltip shows its custom name:"
   click $tab_items
-  line "move 224 386"; wait_ms 1500
+  line "move 188 386"; wait_ms 1500
   screenshot
   echo "# The character view opens the equipment window over the page: the worn cap, sword and armour; the"
   echo "# sword's tooltip describes it:"
@@ -292,7 +294,7 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   screenshot
   echo "# The potion stack picked up and let go over the ground: the amount prompt asks how many; 2 typed, OK:"
   click 150 386
-  click 250 250
+  click 150 250
   wait_ms 500
   press Backspace
   type_text 2

@@ -44,6 +44,7 @@ public:
     InventoryPage(ui::Window* parent, const ui::Region& area);
     ~InventoryPage() override;
     bool HandleEvent(int32_t code, int32_t& x, int32_t& y, int32_t& detail, int32_t& rightHeld, bool localize) override;
+    bool HitTest(ui::Point local) const override;
     void Draw() override;
     void Tick(float seconds) override;
 
@@ -68,12 +69,14 @@ public:
     bool pressed = false;
 };
 
+// A child of the inventory page that rises above it and the panel: its clip is its own rectangle on
+// the screen, not cut by the page's, and the page and panel count its area as theirs while it is open
+// so that the pointer reaches it.
 class EquipmentWindow : public ui::FrameWindow {
 public:
-    explicit EquipmentWindow(ui::Window* desktop);
+    explicit EquipmentWindow(ui::Window* inventoryPage);
     ~EquipmentWindow() override;
-    // It shows only while the inventory page does: hidden with the page, back with it.
-    void Tick(float seconds) override;
+    void Layout(const ui::Region& clip, const ui::Point& origin) override;
     void Rebuild();
 
     WornSlot* slots[kEquipmentSlotCountShown] = {};
@@ -131,12 +134,6 @@ std::string DescribeEquipped(const EquipmentSlot& slot) {
     instance.durability = slot.durability;
     instance.maximumDurability = slot.maximumDurability;
     return slot.type > 0 ? client::data::DescribeItem(instance) : std::string();
-}
-
-bool PageOnScreen() {
-    for (const ui::Window* w = page; w != nullptr; w = w->ParentWindow())
-        if (!w->visible) return false;
-    return page != nullptr;
 }
 
 class PromptButton : public ui::Button {
@@ -355,10 +352,8 @@ InventoryPage::InventoryPage(ui::Window* parent, const ui::Region& area) : ui::W
 
 InventoryPage::~InventoryPage() {
     if (page == this) page = nullptr;
-    if (equipmentWindow != nullptr) {
-        ui::Close(equipmentWindow);
-        equipmentWindow = nullptr;
-    }
+    // The equipment window is a child and goes with the page.
+    equipmentWindow = nullptr;
 }
 
 bool InventoryPage::HandleEvent(int32_t code, int32_t& x, int32_t& y, int32_t& detail, int32_t& rightHeld,
@@ -375,8 +370,17 @@ void InventoryPage::Draw() {
                  ui::kBlitOpaque, 0);
 }
 
+bool InventoryPage::HitTest(ui::Point local) const {
+    if (ui::Window::HitTest(local)) return true;
+    // The equipment window's area above and beside the page, less the corner the panel's right strip
+    // keeps.
+    if (equipmentWindow == nullptr) return false;
+    const ui::Region& e = kEquipmentOnPage;
+    return local.x > e.left - 1 && local.x <= e.right && local.y >= e.top && local.y <= e.bottom &&
+           (local.x < kEquipmentStripLeft || local.y < kEquipmentStripTop);
+}
+
 void InventoryPage::Tick(float) {
-    if (equipmentWindow != nullptr && !equipmentWindow->visible && PageOnScreen()) ui::SetVisible(equipmentWindow, true);
     // While something is dragged every slot is a plain 32 x 32 cell to drop on.
     const bool dragging = ui::CurrentDragSource() != nullptr;
     if (dragging != wasDragging) {
@@ -448,15 +452,9 @@ void WornSlot::Draw() {
     ui::DrawBlit(0, 0, Width(), Height(), 0, 0, kItemPictureBank, InventoryPictureOf(item.type), ui::kBlitKeyed, 0);
 }
 
-EquipmentWindow::EquipmentWindow(ui::Window* desktop)
-    : ui::FrameWindow(desktop, kEquipmentOnPage, 0, kEquipmentPicture, /*transparent=*/true) {
+EquipmentWindow::EquipmentWindow(ui::Window* inventoryPage)
+    : ui::FrameWindow(inventoryPage, kEquipmentOnPage, 0, kEquipmentPicture, /*transparent=*/true) {
     movable = false;
-    // Placed over the page's right end, on the screen.
-    if (page != nullptr) {
-        page->Layout(page->clip, page->origin);
-        SetRectangle(ui::Region(page->origin.x + kEquipmentOnPage.left, page->origin.x + kEquipmentOnPage.right,
-                                page->origin.y + kEquipmentOnPage.top, page->origin.y + kEquipmentOnPage.bottom));
-    }
     ui::ScrollPane* pane = new ui::ScrollPane(this, kEquipmentDescriptionPane);
     description = new ui::TextList(pane, ui::Region(0, kEquipmentDescriptionWidth, 0, 0));
     description->selectable = false;
@@ -471,8 +469,11 @@ EquipmentWindow::~EquipmentWindow() {
     if (equipmentWindow == this) equipmentWindow = nullptr;
 }
 
-void EquipmentWindow::Tick(float) {
-    if (!PageOnScreen()) ui::SetVisible(this, false);
+void EquipmentWindow::Layout(const ui::Region& clip, const ui::Point& at) {
+    ui::FrameWindow::Layout(clip, at);
+    // Not cut by the page: the window stands over the panel's top edge.
+    this->clip = ui::Region(at.x, at.x + Width(), at.y, at.y + Height());
+    this->clip.ClipTo(ui::Region(0, ui::kScreenWidth, 0, ui::kScreenHeight));
 }
 
 void EquipmentWindow::Rebuild() {
@@ -488,9 +489,8 @@ void ToggleEquipmentWindow() {
         equipmentWindow = nullptr;
         return;
     }
-    ui::Window* desktop = ui::GetDesktop();
-    if (desktop == nullptr || page == nullptr) return;
-    equipmentWindow = new EquipmentWindow(desktop);
+    if (page == nullptr) return;
+    equipmentWindow = new EquipmentWindow(page);
 }
 
 bool EquipmentWindowOpen() { return equipmentWindow != nullptr; }

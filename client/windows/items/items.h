@@ -39,6 +39,8 @@ inline const ui::Region kCharacterViewArea(365, 467, 0, 65);
 // ---- The equipment window: over the inventory page's right end, rising above the panel.
 inline const ui::Region kEquipmentOnPage(359, 544, -170, 110);
 inline constexpr int32_t kEquipmentPicture = 212;
+// While it is open the page also takes the window's area, except where x >= 472 and y >= -29.
+inline constexpr int32_t kEquipmentStripLeft = 472, kEquipmentStripTop = -29;
 inline const ui::Region kEquipmentDescriptionPane(8, 177, 42, 132);
 inline constexpr int32_t kEquipmentDescriptionWidth = 159;
 inline constexpr int32_t kEquipmentSlotCountShown = 10;

@@ -191,7 +191,7 @@ TEST_F(ItemsWindowsTest, EquipmentWindowRemovesOnlyWornItemsAndTakesDrops) {
     ui::Window* window = reinterpret_cast<ui::Window*>(items::CurrentEquipmentWindow());
     auto slotPoint = [&](int32_t index) {
         const ui::Region r = items::EquipmentSlotArea(index);
-        return ui::Point(window->left + r.left + 4, window->top + r.top + 4);
+        return ui::Point(kPageX + window->left + r.left + 4, kPageY + window->top + r.top + 4);
     };
     SentPackets().clear();
     Click(slotPoint(1).x, slotPoint(1).y);  // id 1, worn
