@@ -271,8 +271,8 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   click 413 248
   echo "# Talking again, \"I would like to see my vault.\" opens the vault; 9000000 typed into the amount"
   echo "# box and deposited: the box sends 7000000 and the server, holding only the purse, deposits 470 gold"
-  echo "# (the vault's gold shows 1470):"
-  click $(tile 0 2)
+  echo "# (the vault's gold shows 1470). The character stands beside him now, one tile north:"
+  click $(tile 0 1)
   wait_ms "$pause"
   click 250 217
   wait_ms "$pause"
