@@ -150,9 +150,11 @@ inline constexpr Channel kShopDeal{57, Direction::kToServer};
 inline constexpr Channel kConversation{78, Direction::kFromServer};
 inline constexpr Channel kConversationChoice{56, Direction::kToServer};
 inline constexpr Channel kItemList{49, Direction::kFromServer};
+inline constexpr Channel kTrade{57, Direction::kFromServer};
+inline constexpr Channel kTradeRequest{16, Direction::kToServer};
 inline constexpr Channel kItemChannels[] = {
     kInventory, kEquipment, kBank, kBankRequest, kGoldRequest, kShop, kShopDeal, kConversation, kConversationChoice,
-    kItemList,
+    kItemList, kTrade, kTradeRequest,
 };
 
 inline constexpr Channel kAll[] = {

@@ -8,6 +8,9 @@
 //   items                  all of the above for every character that enters (the talk needs "character")
 //   items-gold <n>         the purse at entry
 //   items-list <ms>        an item list this long after the character entered
+//   items-trade <ms>       the knight (player slot 20) opens a trade this long after the character entered:
+//                          he offers two loaves of bread, accepts whatever the client offers, and
+//                          the trade completes a moment after the client accepts too
 //
 // The encoders here are the peer's own: they are written from the message layouts, apart from the
 // client's readers, so that one side's mistake shows against the other.
@@ -34,6 +37,12 @@ struct ItemsSession {
     uint32_t enteredMs = 0;
     bool listSent = false;
     int nextGroundId = 200;
+    // The trade with the knight.
+    bool tradeOffered = false, trading = false, clientAccepted = false, botAccepted = false;
+    int clientOffer[4] = {};  // inventory slots 1-24, 0: none
+    uint32_t revision = 1;
+    uint32_t completeAtMs = 0;  // 0: not completing
+    int refreshes = 0;
 };
 
 namespace {
@@ -43,6 +52,10 @@ constexpr uint8_t kInventoryChannel = 150, kEquipmentChannel = 71, kBankChannel 
                   kGoldRequestChannel = 17, kChoiceChannel = 56, kDealChannel = 57, kGroundChannel = 10,
                   kStatusChannel = 42;
 constexpr int kConversationId = 7, kShopNumber = 3, kBankKind = 1;
+constexpr uint8_t kTradeChannel = 57, kTradeRequestChannel = 16;
+constexpr int kTradePartner = 20;  // the knight of the village's bots
+constexpr int kBotOfferType = 24, kBotOfferCount = 2;  // two loaves of bread
+constexpr uint32_t kTradeCompletesAfterMs = 1500;
 constexpr int kCustomNumber = 5;
 const char* const kCustomName = "Wren's Heirloom";
 // The village's item types (datakit's game data): a few the demo uses by name.
@@ -365,6 +378,89 @@ std::string HandleDeal(TestPeer* peer, Session* session, ItemsSession& s, const 
     return "deal: no offer " + std::to_string(number);
 }
 
+void SendTradeOffer(TestPeer* peer, Session* session, const ItemsSession& s) {
+    Bytes b(90, 0);
+    b[0] = 0;
+    b[13] = s.clientAccepted ? 1 : 0;
+    b[14] = s.botAccepted ? 1 : 0;
+    // The knight's side: one record of bread, three empty.
+    b[51] = kBotOfferType;
+    b[53] = kBotOfferCount;
+    Bytes revision;
+    PutPacked23(revision, s.revision);
+    std::copy(revision.begin(), revision.end(), b.begin() + 87);
+    SendToSession(peer, session, kTradeChannel, b);
+}
+
+std::string HandleTradeRequest(TestPeer* peer, Session* session, ItemsSession& s, const Bytes& p) {
+    if (p.size() < 3 || p[0] != '+') return "trade request of the wrong form";
+    if (!s.trading) return "trade request without a trade";
+    if (p[2] != kTradePartner) return "trade request for player " + std::to_string(p[2]) + ", not the knight";
+    switch (p[1]) {
+        case 0:
+            ++s.refreshes;
+            SendTradeOffer(peer, session, s);
+            return "trade refresh " + std::to_string(s.refreshes);
+        case 1: {
+            if (p.size() != 7) return "trade offer of the wrong size";
+            std::string note = "trade: the client offers slots";
+            for (int i = 0; i < 4; ++i) {
+                s.clientOffer[i] = p[3 + i] >= 1 && p[3 + i] <= 24 ? p[3 + i] : 0;
+                note += " " + std::to_string(s.clientOffer[i]);
+            }
+            ++s.revision;
+            s.clientAccepted = false;
+            s.botAccepted = true;  // the knight takes anything
+            SendTradeOffer(peer, session, s);
+            return note + "; the knight accepts (revision " + std::to_string(s.revision) + ")";
+        }
+        case 2: {
+            if (p.size() != 6) return "trade acceptance of the wrong size";
+            const uint32_t revision = Packed23At(p, 3);
+            if (revision != s.revision) return "trade acceptance of revision " + std::to_string(revision) + ", stale";
+            s.clientAccepted = true;
+            SendTradeOffer(peer, session, s);
+            if (!s.botAccepted) return "trade: the client accepts";
+            s.completeAtMs = PeerNow(peer) + kTradeCompletesAfterMs;
+            return "trade: the client accepts revision " + std::to_string(revision) + ", both accepted";
+        }
+        case 3:
+            s.clientAccepted = false;
+            s.completeAtMs = 0;
+            SendTradeOffer(peer, session, s);
+            return "trade: the client turns the trade down";
+        case 4:
+            s.trading = false;
+            s.completeAtMs = 0;
+            return "trade closed by the client";
+        default: return "trade request not understood";
+    }
+}
+
+void CompleteTrade(TestPeer* peer, Session* session, ItemsSession& s) {
+    std::string given;
+    for (int slot : s.clientOffer) {
+        if (slot == 0 || s.inventory[slot - 1].type == 0) continue;
+        given += (given.empty() ? "" : ", ") + Describe(s.inventory[slot - 1]);
+        s.inventory[slot - 1] = {};
+    }
+    ItemsSession::Item bread;
+    bread.type = kBotOfferType;
+    bread.quantity = kBotOfferCount;
+    Give(s, bread);
+    s.trading = false;
+    s.completeAtMs = 0;
+    const std::string text = "Trade complete.";
+    Bytes done = {5, ' '};
+    done.insert(done.end(), text.begin(), text.end());
+    SendToSession(peer, session, kTradeChannel, done);
+    SendToSession(peer, session, kTradeChannel, Bytes{4});
+    SendInventory(peer, session, s);
+    AppendLog(peer, session, 0, {},
+              "trade complete: the client gave " + (given.empty() ? std::string("nothing") : given) +
+                  ", the knight gave 2 x Loaf of Bread; " + std::to_string(s.refreshes) + " refreshes; new inventory sent");
+}
+
 }  // namespace
 
 void StartItems(TestPeer* peer, Session* session) {
@@ -403,6 +499,13 @@ void StartItems(TestPeer* peer, Session* session) {
 void ServiceItems(TestPeer* peer, Session* session, uint32_t now) {
     if (!session->items) return;
     ItemsSession& s = *session->items;
+    const int64_t tradeAt = peer->options.items.tradeAfterMs;
+    if (tradeAt >= 0 && !s.tradeOffered && now - s.enteredMs >= static_cast<uint32_t>(tradeAt)) {
+        s.tradeOffered = s.trading = true;
+        SendToSession(peer, session, kTradeChannel, Bytes{1, static_cast<uint8_t>(kTradePartner)});
+        AppendLog(peer, session, 0, {}, "trade: the knight (player 20) opens a trade");
+    }
+    if (s.completeAtMs != 0 && static_cast<int32_t>(now - s.completeAtMs) >= 0) CompleteTrade(peer, session, s);
     const int64_t listAt = peer->options.items.listAfterMs;
     if (listAt >= 0 && !s.listSent && now - s.enteredMs >= static_cast<uint32_t>(listAt)) {
         s.listSent = true;
@@ -431,6 +534,7 @@ std::string HandleItemsPacket(TestPeer* peer, Session* session, uint8_t channel,
         case kBankRequestChannel: return HandleBankRequest(peer, session, s, payload);
         case kGoldRequestChannel: return HandleGoldRequest(peer, session, s, payload);
         case kDealChannel: return HandleDeal(peer, session, s, payload);
+        case kTradeRequestChannel: return HandleTradeRequest(peer, session, s, payload);
         case kChoiceChannel: {
             if (payload.size() != 3) return "conversation answer of the wrong size";
             const int id = payload[0] | payload[1] << 8;
@@ -466,6 +570,10 @@ bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* r
     } else if (word == "items-gold") {
         if (!(words >> value) || value < 0 || value > 8000000) return bad();
         items.gold = static_cast<uint32_t>(value);
+        items.on = true;
+    } else if (word == "items-trade") {
+        if (!(words >> value) || value < 0 || value > 3600000) return bad();
+        items.tradeAfterMs = value;
         items.on = true;
     } else if (word == "items-list") {
         if (!(words >> value) || value < 0 || value > 3600000) return bad();

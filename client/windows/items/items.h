@@ -103,6 +103,49 @@ inline const ui::Region kItemListPane(10, 121, 32, 207);
 inline constexpr int32_t kItemListWidth = 101;
 inline const ui::Region kItemListCloseButton(8, 124, 212, 228);
 
+// ---- Trade with another player.
+inline constexpr uint8_t kTradeLead = '+';
+inline constexpr uint8_t kTradeRefresh = 0, kTradeOffer = 1, kTradeAccept = 2, kTradeDecline = 3, kTradeClose = 4;
+inline constexpr uint8_t kTradeOfferMessage = 0, kTradeOpened = 1, kTradeClosed = 4, kTradeText = 5;
+inline constexpr uint8_t kTradeTextCloses = '!';
+inline constexpr float kTradeRefreshSeconds = 0.25f;
+inline constexpr size_t kTradeFirstRecord = 51, kTradeRecordSize = 9, kTradeRevisionAt = 87;
+inline constexpr size_t kTradeOwnStateAt = 13, kTradePartnerStateAt = 14;
+inline constexpr size_t kTradeMessageSize = kTradeRevisionAt + 3;
+inline constexpr int32_t kTradeSlots = 4;
+inline const ui::Region kTradeRectangle(12, 206, 197, 323);
+inline constexpr int32_t kTradePicture = 214;
+inline constexpr int32_t kOwnOfferLeft = 11, kPartnerOfferLeft = 115, kOfferTop = 25, kOfferStep = 38;
+inline constexpr int32_t kOfferColumnStep = 44;
+inline const ui::Region kOwnAcceptance(8, 73, 105, 121);
+inline const ui::Region kPartnerAcceptance(124, 187, 105, 121);
+inline constexpr int32_t kAcceptancePicture = 190;
+inline const ui::Region kTradeAcceptButton(78, 120, 104, 122);
+inline const ui::Region kTradeCloseButton(172, 190, 4, 18);
+inline constexpr const char* kTradingWith = "You are now trading with ";
+inline constexpr const char* kAcceptedTrade = "Accepted trade.";
+inline constexpr const char* kTurnedDownTrade = "Turned down trade.";
+ui::Region OfferSlotArea(int32_t left, int32_t index);
+
+struct TradeRecord {
+    int32_t type = 0;
+    uint32_t quantity = 0;
+    int32_t properties[4] = {};  // prefix, suffix, durability, maximum durability
+};
+struct TradeOffer {
+    TradeRecord records[kTradeSlots];
+    uint32_t revision = 0;
+    bool ownAccepted = false;
+    bool partnerAccepted = false;
+};
+// False, with nothing changed, for a message too short to hold the records and the revision.
+bool ReadTradeOffer(const uint8_t* payload, size_t length, TradeOffer* offer);
+
+class TradeWindow;
+TradeWindow* OpenTrade(int32_t partnerSlot);
+TradeWindow* CurrentTradeWindow();
+void OnTradeMessage(uint8_t* payload, size_t length);
+
 // ---- The state the windows show.
 Inventory& TheInventory();
 Equipment& TheEquipment();

@@ -349,6 +349,7 @@ void RegisterItemChannels() {
     protocol::RegisterChannelHandler(channel::kShop, OnShopMessage);
     protocol::RegisterChannelHandler(channel::kConversation, OnConversationMessage);
     protocol::RegisterChannelHandler(channel::kItemList, OnItemListMessage);
+    protocol::RegisterChannelHandler(channel::kTrade, OnTradeMessage);
 }
 
 }  // namespace items

@@ -18,6 +18,8 @@
 #include "windows/items/items.h"
 #include "windows/items/upward_slots.h"
 #include "windows/panel/character_record.h"
+#include "world/entities/entity_list.h"
+#include "protocol/player_reports.h"
 
 namespace {
 
@@ -294,6 +296,69 @@ TEST_F(ItemsWindowsTest, ShopConversationAndOtherMaps) {
     ui::LayoutAll();
     EXPECT_EQ(Sent(), (std::vector<Bytes>{{channel::kConversationChoice, 9, 1, 1}}));
     EXPECT_EQ(items::CurrentConversationWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsWindowsTest, TradeRefreshesOffersAndAcceptance) {
+    world::ThePlayerNames().Set(20, "Brannoc");
+    Deliver(channel::kInventory, Held(2, 19, 5));
+    Deliver(channel::kTrade, {items::kTradeOpened, 20});
+    ASSERT_NE(items::CurrentTradeWindow(), nullptr);
+    EXPECT_EQ(protocol::KeptStatusLines().back(), "You are now trading with Brannoc.");
+
+    // A second of frames at 45 ms sends at most four refreshes.
+    SentPackets().clear();
+    for (int frame = 0; frame < 23; ++frame) ui::TickAll(0.045f);
+    int refreshes = 0;
+    for (const Bytes& sent : Sent())
+        if (sent == Bytes{channel::kTradeRequest, '+', 0, 20}) ++refreshes;
+    EXPECT_GE(refreshes, 3);
+    EXPECT_LE(refreshes, 4);
+    EXPECT_EQ(refreshes, static_cast<int>(Sent().size()));
+
+    // An inventory item dropped into the first own slot changes the offer.
+    ui::Window* trade = reinterpret_cast<ui::Window*>(items::CurrentTradeWindow());
+    const ui::Region own = items::OfferSlotArea(items::kOwnOfferLeft, 0);
+    SentPackets().clear();
+    DragTo(1, ui::Point(trade->left + own.left + 3, trade->top + own.top + 3));
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{channel::kTradeRequest, '+', 1, 20, 2, 0, 0, 0}}));
+
+    auto offer = [](uint8_t ownState, uint8_t partnerState, uint32_t revision, size_t size) {
+        Bytes b(size, 0);
+        b[items::kTradeOwnStateAt] = ownState;
+        b[items::kTradePartnerStateAt] = partnerState;
+        b[items::kTradeFirstRecord] = 24;
+        b[items::kTradeFirstRecord + 2] = 2;
+        if (size >= items::kTradeMessageSize) protocol::WritePacked23(revision, b.data() + items::kTradeRevisionAt);
+        return b;
+    };
+    const ui::Point accept(trade->left + items::kTradeAcceptButton.left + 3, trade->top + items::kTradeAcceptButton.top + 3);
+    // A short offer is ignored: accepting still names revision 0.
+    Deliver(channel::kTrade, offer(0, 1, 5, items::kTradeMessageSize - 1));
+    SentPackets().clear();
+    Click(accept.x, accept.y);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{channel::kTradeRequest, '+', 2, 20, 0, 0, 0}}));
+    Deliver(channel::kTrade, offer(0, 1, 5, items::kTradeMessageSize));
+    SentPackets().clear();
+    Click(accept.x, accept.y);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{channel::kTradeRequest, '+', 2, 20, 0, 5, 0}}));
+    EXPECT_EQ(protocol::KeptStatusLines().back(), "Accepted trade.");
+    // With the own mark shown, the button turns the trade down.
+    Deliver(channel::kTrade, offer(1, 1, 5, items::kTradeMessageSize));
+    SentPackets().clear();
+    Click(accept.x, accept.y);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{channel::kTradeRequest, '+', 3, 20}}));
+    EXPECT_EQ(protocol::KeptStatusLines().back(), "Turned down trade.");
+
+    // Text from the server goes to the status lines; "!" closes the window instead.
+    Deliver(channel::kTrade, {items::kTradeText, ' ', 'H', 'i'});
+    EXPECT_EQ(protocol::KeptStatusLines().back(), "Hi");
+    Deliver(channel::kTrade, {items::kTradeText, '!', 'x'});
+    EXPECT_EQ(items::CurrentTradeWindow(), nullptr);
+    world::ThePlayerNames().Clear();
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ struct PeerOptions {
         bool on = false;
         uint32_t gold = 500;
         int64_t listAfterMs = -1;
+        int64_t tradeAfterMs = -1;  // the knight opens a trade (< 0: never)
     } items;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
