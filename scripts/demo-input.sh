@@ -313,6 +313,59 @@ echo "# greeting in the chat, and he marks his storehouse on the minimap (a blin
 click $(tile 0 2)
 wait_ms 4000
 screenshot
+if [ "${DEMO_ITEMS:-1}" = 1 ]; then
+  # The belongings (the windows' places: the conversation at (170, 40), its choices from y 200; the
+  # shop at (188, 57), its first row at y 68; the vault at (196, 68); the inventory page at (96, 370),
+  # its slots 36 pixels apart; the equipment window at (455, 200); the amount prompt at (254, 121)).
+  echo "# His conversation opened with the greeting: \"Show me your wares.\" opens his shop, the second row"
+  echo "# (Long Sword and Plate Mail) in red, their requirements beyond the character; the first row chosen"
+  echo "# and \"deal\":"
+  wait_ms "$pause"
+  click 250 204
+  wait_ms "$pause"
+  click 260 69
+  wait_ms 300
+  screenshot
+  click 346 248
+  wait_ms "$pause"
+  click 413 248
+  echo "# Talking again, \"I would like to see my vault.\" opens the vault; 9000000 typed into the amount"
+  echo "# box and deposited: the box sends 7000000 and the server, holding only the purse, deposits 470 gold"
+  echo "# (the vault's gold shows 1470). The character stands beside him now, one tile north:"
+  click $(tile 0 1)
+  wait_ms "$pause"
+  click 250 217
+  wait_ms "$pause"
+  click 400 160
+  type_text 9000000
+  click 400 221
+  wait_ms "$pause"
+  screenshot
+  click 400 235
+  echo "# The inventory page: the peer's items (a sword, five potions and two more bought, the heirloom ring"
+  echo "# with its custom name, the kite shield, bread); the ring's tooltip shows its custom name:"
+  click $tab_items
+  line "move 188 386"; wait_ms 1500
+  screenshot
+  echo "# The character view opens the equipment window over the page: the worn cap, sword and armour; the"
+  echo "# sword's tooltip describes it:"
+  click 510 400
+  line "move 512 358"; wait_ms 1500
+  screenshot
+  echo "# The potion stack picked up and let go over the ground: the amount prompt asks how many; 2 typed, OK:"
+  click 150 386
+  click 150 250
+  wait_ms 500
+  press Backspace
+  type_text 2
+  screenshot
+  click 360 175
+  wait_ms "$pause"
+  echo "# Two potions on the ground beside the character, five left in the stack (the peer logs the drop):"
+  screenshot
+  click 528 460
+  click $tab_chat
+fi
 echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
 click $(tile 3 -1)
 wait_ms 7000

@@ -10,6 +10,7 @@
 #include "data/game_data.h"
 #include "game/game_screen.h"
 #include "game/magic_steps.h"
+#include "game/item_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     game::InstallPanel();
     // Skills and magic: the levels, words and prompt, casting and skill use by right click.
     game::InstallMagic();
+    // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
+    game::InstallItems();
     // Walking, attacking and talking: the movement control's reads of the keys and the own character.
     game::InstallWalking();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.

@@ -14,6 +14,7 @@
 #include "game/player_position.h"
 #include "game/hotkeys.h"
 #include "game/magic_steps.h"
+#include "game/item_steps.h"
 #include "protocol/send_path.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void OpenGameScreen() {
     }
     // The spell and skill pages, and the target prompt's note.
     OpenMagicScreen(desktop);
+    OpenInventoryPage(mainPanel);
 }
 
 void CloseGameScreen() {

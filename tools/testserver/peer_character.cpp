@@ -203,7 +203,7 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             PutPacked15(ping, kStorehouseX);
             PutPacked15(ping, kStorehouseY);
             SendToSession(peer, session, kPingChannel, ping);
-            return note + ", the shopkeeper answers and pings his storehouse";
+            return note + ", the shopkeeper answers and pings his storehouse" + TalkToKeeper(peer, session);
         }
         case kItemChannel: {
             if (payload.size() != 5 || payload[0] != 'Z') return "";

@@ -77,6 +77,7 @@ struct Session {
     std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
     std::shared_ptr<struct CharacterSession> ownCharacter;  // the own character's record (peer_character.cpp)
     std::shared_ptr<struct MagicSession> magic;  // spells, skills and prompts (peer_magic.cpp)
+    std::shared_ptr<struct ItemsSession> items;  // belongings, purse and vault (peer_items.cpp)
 };
 
 struct ScheduledSend {
@@ -188,6 +189,14 @@ void StartMagic(TestPeer* peer, Session* session);
 void ServiceMagic(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleMagicPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyMagicScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The belongings (peer_items.cpp): started when the character enters, run every pass, its requests
+// (an empty note when the channel is not its own), its script lines, and the shopkeeper's talk (the
+// note's tail; empty without belongings).
+void StartItems(TestPeer* peer, Session* session);
+void ServiceItems(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleItemsPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+std::string TalkToKeeper(TestPeer* peer, Session* session);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -163,7 +163,8 @@ std::string UseSkill(TestPeer* peer, Session* session, MagicSession& m, const By
         return "use skill " + std::to_string(id) + " (" + std::to_string(payload.size()) + " bytes), " +
                (success ? "success" : "failure");
     }
-    return "use of skill " + std::to_string(id) + " not understood";
+    // Not a skill of the peer's (the trade window's requests share this channel).
+    return "";
 }
 
 std::string Answer(TestPeer* peer, Session* session, MagicSession& m, const Bytes& payload) {

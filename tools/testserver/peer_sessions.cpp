@@ -231,6 +231,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceVillage(peer, s, now);
         ServiceCharacter(peer, s, now);
         ServiceMagic(peer, s, now);
+        ServiceItems(peer, s, now);
     }
 }
 

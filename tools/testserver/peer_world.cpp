@@ -99,6 +99,7 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
     StartVillage(peer, session);
     StartCharacter(peer, session);
     StartMagic(peer, session);
+    StartItems(peer, session);
 }
 
 std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
@@ -144,7 +145,9 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
             const std::string village = HandleVillagePacket(peer, session, channel, payload);
             if (!village.empty()) return village;
             const std::string magic = HandleMagicPacket(peer, session, channel, payload);
-            return magic.empty() ? HandleCharacterPacket(peer, session, channel, payload) : magic;
+            if (!magic.empty()) return magic;
+            const std::string character = HandleCharacterPacket(peer, session, channel, payload);
+            return character.empty() ? HandleItemsPacket(peer, session, channel, payload) : character;
         }
     }
 }
@@ -192,6 +195,7 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!ApplyVillageScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyCharacterScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyMagicScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyItemsScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

@@ -76,6 +76,14 @@ struct PeerOptions {
         };
         std::vector<Ping> pings;
     } ownCharacter;
+    // The belongings and the keepers of goods (peer_items.cpp): inventory, equipment, purse, vault,
+    // the shopkeeper's conversation, shop and bank; an item list after listAfterMs (< 0: none).
+    struct Items {
+        bool on = false;
+        uint32_t gold = 500;
+        int64_t listAfterMs = -1;
+        int64_t tradeAfterMs = -1;  // the knight opens a trade (< 0: never)
+    } items;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
