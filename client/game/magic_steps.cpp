@@ -9,6 +9,9 @@
 #include "windows/magic/magic_windows.h"
 #include "windows/magic/skill_windows.h"
 #include "windows/magic/upward_slots.h"
+#include "windows/items/items.h"
+#include "data/game_data.h"
+#include "data/objects_file.h"
 #include "windows/panel/character_record.h"
 #include "windows/panel/main_panel.h"
 #include "world/entities/entity_list.h"
@@ -20,6 +23,9 @@ namespace game {
 namespace {
 
 namespace walking = world::walking;
+
+// The equipment id of the weapon hand.
+constexpr size_t kWeaponHand = 1;
 
 // The own tile and the view window: a click there means nothing to aim at.
 bool AimsAtOwnTile(const walking::RightClick& click, const world::Entity& own) {
@@ -44,6 +50,28 @@ void InstallMagic() {
     slots.ownPlayerId = [] { return world::TheEntities().OwnSlot(); };
     slots.loadPlugin = [](const std::string& name) { client::LoadPlugin(name); };
     slots.openExtension = [](const std::string& name) { magic::OpenSkillWindowExtension(name); };
+    slots.openTrade = [](int32_t playerId) { items::OpenTrade(playerId); };
+    slots.inventoryItemType = [](int32_t slot) {
+        const items::Inventory& inventory = items::TheInventory();
+        if (slot < 1 || slot > items::kInventorySlotCount) return 0;
+        const items::InventorySlot& held = inventory.slots[static_cast<size_t>(slot - 1)];
+        return held.present ? held.type : 0;
+    };
+    // A spellbook in the weapon hand gives its spell (the suffix) its level (the prefix).
+    slots.heldBookLevel = [](int32_t spell) {
+        const items::EquipmentSlot& hand = items::TheEquipment().slots[kWeaponHand];
+        const client::data::ItemType* type = client::data::ItemTypeByNumber(hand.type);
+        if (type == nullptr || type->typeCode != client::data::item_code::kSpellbook || hand.suffix != spell) return -1;
+        return hand.prefix;
+    };
+    slots.equipmentSpellBonus = [](int32_t spell) {
+        int32_t bonus = 0;
+        for (const items::EquipmentSlot& worn : items::TheEquipment().slots) {
+            const client::data::ItemType* type = client::data::ItemTypeByNumber(worn.type);
+            if (type != nullptr && type->spellBonusSpell != 0 && type->spellBonusSpell == spell) bonus += type->spellBonusLevels;
+        }
+        return bonus;
+    };
     // "You successfully ..." and "You fail to ..." end an attempt; crafting then makes the next one.
     ui::SetSkillEndHook(magic::SkillAttemptEnded);
 
@@ -51,8 +79,18 @@ void InstallMagic() {
     keys.openSpellGrid = [] { magic::OpenSpellGrid(); };
     keys.openMagicBook = [] { magic::OpenMagicBook(); };
     keys.openSkillsList = [] { magic::OpenSkillsList(); };
-    keys.dragSourceFor = [](int32_t dragId) { return magic::IconForDragId(dragId); };
-    keys.quickBarObjectsReady = [] { return magic::TheLevels().spellsReceived; };
+    // The quick bar holds spells, skills and inventory items alike: the items' look-up (installed
+    // before this) answers for every id that is no spell or skill.
+    static ui::DragSource* (*itemSource)(int32_t) = nullptr;
+    static bool (*itemsReady)() = nullptr;
+    itemSource = keys.dragSourceFor;
+    itemsReady = keys.quickBarObjectsReady;
+    keys.dragSourceFor = [](int32_t dragId) -> ui::DragSource* {
+        if (dragId > magic::kSpellDragIdBase && dragId < magic::kSkillDragIdBase + magic::kIconDragIdSpan)
+            return magic::IconForDragId(dragId);
+        return itemSource != nullptr ? itemSource(dragId) : nullptr;
+    };
+    keys.quickBarObjectsReady = [] { return magic::TheLevels().spellsReceived && (itemsReady == nullptr || itemsReady()); };
     keys.useActionOnSelf = [](int32_t action) {
         const world::Entity* own = world::TheEntities().Own();
         if (own == nullptr) return;

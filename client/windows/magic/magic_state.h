@@ -16,7 +16,7 @@ inline constexpr int32_t kLevelSlots = 256;
 // The current action's ranges, and the drag ids of the icons.
 inline constexpr int32_t kFirstSpellAction = 1, kLastSpellAction = 1023;
 inline constexpr int32_t kFirstSkillAction = 1024, kLastSkillAction = 2047;
-inline constexpr int32_t kSpellDragIdBase = 2000, kSkillDragIdBase = 3000;
+inline constexpr int32_t kSpellDragIdBase = 2000, kSkillDragIdBase = 3000, kIconDragIdSpan = 1000;
 
 inline constexpr const char* kFizzleText = "*fizzle*";
 inline constexpr uint8_t kFizzleByte = 0xF5;
