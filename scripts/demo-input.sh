@@ -291,7 +291,19 @@ chord 42 27
 wait_ms 400
 echo "# Shift+] : the skills list from maindata.rdb, each skill with its level:"
 screenshot
+click 450 213  # Scribing, the tenth line: the current action
 chord 42 27
+right_click $(tile 1 1)
+wait_ms 500
+click $tab_items
+click 296 386  # the spellbook in the sixth inventory slot, picked up
+click 322 154  # and dropped on the copy dialog's book slot
+wait_ms 300
+echo "# Scribing's copy dialog holding the Fire Bolt spellbook from the inventory (\"You may now copy.\"):"
+screenshot
+click 321 213  # copy
+wait_ms 800
+click 321 238  # close
 click $tab_skills
 right_click 190 423
 right_click $(tile 1 1)

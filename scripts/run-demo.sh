@@ -79,8 +79,8 @@ village_args=(--village)
 # shopkeeper to talk to, a bow on the ground.
 character_args=(--character)
 # Skills and magic: the character's spells and skills, casts and skill uses answered, a target
-# prompt after each Fire Bolt.
-magic_args=(--magic-prompt-on-cast 1 4 77)
+# prompt after each Fire Bolt, a spellbook in the sixth inventory slot for the scribe.
+magic_args=(--magic-prompt-on-cast 1 4 77 --magic-spellbook 6)
 # The belongings: an inventory, worn equipment, a purse and vault; the shopkeeper's conversation
 # opens his shop or the vault.
 items_args=(--items)

@@ -71,6 +71,7 @@ enum Shot {
     kSpellGrid,
     kMagicBook,
     kSkillsList,
+    kCopyDialog,
     kForge,
     kTalked,
     kBehindTheWall,
@@ -140,7 +141,7 @@ protected:
         peer_ = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM,
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
                                         accounts_.string(), "--log", peerLog_.string(), "--character",
-                                        "--magic-prompt-on-cast", "1", "4", "77"},
+                                        "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6"},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -248,8 +249,8 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     // In the game: the chat line reached the peer, WHO was asked, the quest board's reply came back
     // with the quest typed into it, the character page's raise button raised Strength; "~tips"
     // switched fast tooltips on in the game directory's quorin.ini, and the unknown "~dance" sent
-    // nothing; Fire Bolt was cast at the practice monster, the prompt after it answered, and the forge
-    // made three attempts at the dagger.
+    // nothing; Fire Bolt was cast at the practice monster, the prompt after it answered, and the
+    // forge made three attempts at the dagger.
     for (const std::string& step : {std::string("hello village"), std::string("who: "), std::string("quest board reply"),
                                     std::string("Find the lost lamb"), std::string("raise Strength to 13, stats sent"),
                                     std::string("cast fire bolt at monster 20, words said"),

@@ -61,6 +61,7 @@ const char* const kCustomName = "Wren's Heirloom";
 // The village's item types (datakit's game data): a few the demo uses by name.
 constexpr int kShortSword = 1, kLongSword = 2, kKiteShield = 9, kLeatherArmour = 10, kPlateMail = 12,
               kLeatherCap = 15, kHealthPotion = 19, kBread = 24, kRing = 32;
+constexpr int kSpellbookType = 27;
 const char* ItemName(int type) {
     switch (type) {
         case kShortSword: return "Short Sword";
@@ -484,6 +485,12 @@ void StartItems(TestPeer* peer, Session* session) {
     s.inventory[2].custom = kCustomNumber;
     s.inventory[3] = item(kKiteShield, 0, 50);
     s.inventory[4] = item(kBread, 3, 0);
+    // A spellbook for the scribe's copy dialog (peer_magic.cpp): level 2 of Fire Bolt.
+    if (const int slot = peer->options.magic.spellbookSlot; slot >= 1 && slot <= static_cast<int>(std::size(s.inventory))) {
+        s.inventory[slot - 1] = item(kSpellbookType, 0, 0);
+        s.inventory[slot - 1].prefix = 2;
+        s.inventory[slot - 1].suffix = 1;
+    }
     s.equipment[1] = item(kLongSword, 0, 40);
     s.equipment[1].prefix = 2;
     s.equipment[2] = item(kLeatherArmour, 0, 35);

@@ -8,6 +8,7 @@
 //   magic                                   all of the above for every character that enters
 //   magic-prompt <ms> <flags> <request id>  a target prompt this long after the character entered
 //   magic-prompt-on-cast <spell> <flags> <request id>  a target prompt after each cast of that spell
+//   magic-spellbook <slot>                  a Fire Bolt spellbook in that inventory slot (with the items)
 //   magic-paralysis <ms>                    a paralysis this long after entering
 //   magic-monster-words <ms>                the practice monster speaks this long after entering
 #include <sstream>
@@ -255,6 +256,11 @@ bool ApplyMagicScriptLine(PeerOptions* options, const std::string& line, bool* r
         magic.promptOnCast = spell;
         magic.promptOnCastFlags = flags;
         magic.promptOnCastRequest = request;
+        magic.on = true;
+    } else if (word == "magic-spellbook") {
+        int slot = 0;
+        if (!(words >> slot) || slot < 1 || slot > 24) return bad();
+        magic.spellbookSlot = slot;
         magic.on = true;
     } else if (word == "magic-paralysis") {
         if (!(words >> ms) || ms < 0) return bad();

@@ -117,6 +117,8 @@ struct PeerOptions {
         // A prompt the peer sends when the client casts this spell (server id; 0: none): a spell that
         // asks for a second target.
         int promptOnCast = 0, promptOnCastFlags = 0, promptOnCastRequest = 0;
+        // An inventory slot (1-24) holding a Fire Bolt spellbook when the belongings start (0: none).
+        int spellbookSlot = 0;
         int64_t paralysisMs = -1;
         int64_t monsterWordsMs = -1;
     } magic;
