@@ -373,3 +373,39 @@ TEST_F(MagicWindows, TheSpellPageShowsKnownSpellsAndTheInspectorTheActivatedOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MagicWindows, TheTargetPromptIsDrawnAtTheTopLeftWhileItIsActive) {
+    magic::MagicSlotsFor().ownPlayerId = [] { return 7; };
+    magic::PromptNote* note = magic::OpenPromptNote(ui::GetDesktop());
+    ASSERT_NE(note, nullptr);
+    ui::LayoutAll();
+    const auto drawn = [] {
+        interface_test::Calls().clear();
+        ui::DrawAll();
+        return interface_test::CallsOf("TextBlitter");
+    };
+    EXPECT_TRUE(drawn().empty());
+    const struct {
+        uint8_t flags;
+        const char* text;
+    } rows[] = {{0x00, magic::kPromptLocationText}, {0x04, magic::kPromptEntityText}, {0x01 | 0x08, magic::kPromptEntityText}};
+    for (const auto& row : rows) {
+        const uint8_t prompt[] = {0, 1, 0, row.flags, 7};
+        ASSERT_TRUE(magic::ReadTargetPrompt(prompt, sizeof prompt));
+        const auto text = drawn();
+        ASSERT_EQ(text.size(), 1u) << int(row.flags);
+        EXPECT_EQ(text[0].text, row.text);
+        EXPECT_EQ(text[0].values[0], 5);
+        EXPECT_EQ(text[0].values[1], 205);
+        EXPECT_EQ(text[0].values[2], 5);
+        EXPECT_EQ(text[0].values[6], int64_t(magic::kPromptColour));
+    }
+    // Another player's prompt ends ours: nothing drawn.
+    const uint8_t theirs[] = {0, 2, 0, 0x01, 9};
+    magic::ReadTargetPrompt(theirs, sizeof theirs);
+    EXPECT_TRUE(drawn().empty());
+}
+
+}  // namespace
