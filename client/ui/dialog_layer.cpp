@@ -1,6 +1,7 @@
 #include "ui/dialog_layer.h"
 
 #include <algorithm>
+#include <vector>
 #include <list>
 
 #include "core/client_state.h"
@@ -294,14 +295,30 @@ void DialogHoverText::Frame(int32_t localX, int32_t localY, bool inside) {
 
 void DialogHoverText::Draw(int32_t, int32_t) {
     if (!Showing() || text.empty()) return;
-    const int32_t w = TextWidth(text, font) + 8;
-    const int32_t h = TextHeight(text, font) + 6;
+    // A text of several lines is drawn line by line: the panel is as wide as the widest and as high
+    // as all of them (an empty line keeps its height).
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int32_t widest = 0, lineHeight = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, TextWidth(line.empty() ? std::string(" ") : line, font));
+        lineHeight = std::max(lineHeight, TextHeight(line.empty() ? std::string(" ") : line, font));
+    }
+    const int32_t w = widest + 8;
+    const int32_t h = lineHeight * static_cast<int32_t>(lines.size()) + 6;
     int32_t px = pointerX + 12, py = pointerY + 12;
     px = std::clamp(px, 0, std::max(0, kScreenWidth - w));
     py = std::clamp(py, 0, std::max(0, kScreenHeight - h));
     SetScreenDrawContext();
     DrawPanel(px, py, w, h);
-    DrawString(text, px + 4, py + 3, w - 8, h - 6, font, -1, -1, false, colour == 0xFFFFFF ? kHoverColour : colour);
+    for (size_t i = 0; i < lines.size(); ++i)
+        DrawString(lines[i], px + 4, py + 3 + lineHeight * static_cast<int32_t>(i), w - 8, lineHeight, font, -1, -1, false,
+                   colour == 0xFFFFFF ? kHoverColour : colour);
 }
 
 // --- dialogs ---------------------------------------------------------------------------------
