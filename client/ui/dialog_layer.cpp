@@ -162,8 +162,14 @@ void DialogListBox::Draw(int32_t dx, int32_t dy) {
     for (int32_t row = 0; row < VisibleRows(); ++row) {
         const int32_t index = firstRow + row;
         if (index < 0 || index >= static_cast<int32_t>(rows.size())) break;
-        DrawString(rows[index], dx + x + 2, dy + y + row * kListRowHeight, textWidth - 2, kListRowHeight, font, -1, -1,
-             false, index == selected ? selectedColour : colour);
+        // A tab splits a row into a left column and a right-aligned one ("name\tlevel").
+        const std::string& text = rows[index];
+        const size_t tab = text.find('\t');
+        const uint32_t shade = index == selected ? selectedColour : colour;
+        const int32_t top = dy + y + row * kListRowHeight;
+        DrawString(text.substr(0, tab), dx + x + 2, top, textWidth - 2, kListRowHeight, font, -1, -1, false, shade);
+        if (tab != std::string::npos)
+            DrawString(text.substr(tab + 1), dx + x + 2, top, textWidth - 4, kListRowHeight, font, 1, -1, false, shade);
     }
 }
 

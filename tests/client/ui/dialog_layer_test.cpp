@@ -327,6 +327,21 @@ TEST_F(DialogLayerTest, AHoverTextOfSeveralLinesIsDrawnLineByLineUnderEachOther)
     EXPECT_EQ(texts[0].values[0], texts[2].values[0]);
 }
 
+TEST_F(DialogLayerTest, AListRowsTabSplitsItIntoALeftAndARightAlignedColumn) {
+    ui::Dialog* dialog = ui::CreateDialog(100, 100, 200, 100);
+    ui::DialogListBox* list = dialog->AddListBox(0, 0, 200, 100);
+    list->rows = {"Mining\t7.00", "Plain"};
+    interface_test::Calls().clear();
+    ui::DrawDialogs();
+    const auto texts = CallsOf("feDrawText");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "Mining");
+    EXPECT_EQ(texts[0].values[5], -1);
+    EXPECT_EQ(texts[1].text, "7.00");
+    EXPECT_EQ(texts[1].values[5], 1) << "right-aligned";
+    EXPECT_EQ(texts[2].text, "Plain");
+}
+
 TEST_F(DialogLayerTest, AnItemDroppedOnADialogReachesTheControlUnderIt) {
     ui::Dialog* dialog = ui::CreateDialog(100, 100, 100, 100);
     dialog->AddHotArea(10, 10, 48, 48, Recorder());
