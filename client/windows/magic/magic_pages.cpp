@@ -141,27 +141,32 @@ void SpellPage::Draw() {
 }
 
 void SpellPage::LayOut() {
-    for (SpellIcon* icon : icons)
-        if (icon != nullptr) ui::Close(icon);
-    icons.assign(data::g_gameData.spells.size(), nullptr);
+    // Each spell keeps its one icon for the page's life: the quick bar and the inspector hold it, and
+    // a new levels message only moves it or hides it.
+    const size_t count = data::g_gameData.spells.size();
+    while (icons.size() < count) {
+        const int32_t spell = static_cast<int32_t>(icons.size()) + 1;
+        icons.push_back(new SpellIcon(strip, ui::Region(0, kIconSize, 0, kIconSize), spell));
+    }
     const ui::Point offset = strip->contentOffset;
     int32_t placed = 0;
-    for (int32_t spell = 1; spell <= static_cast<int32_t>(data::g_gameData.spells.size()); ++spell) {
-        if (TheLevels().spellsReceived && !SpellKnown(spell)) continue;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SpellIcon* icon = icons[i];
+        const bool shown = !TheLevels().spellsReceived || SpellKnown(icon->spell);
+        icon->visible = shown;
+        if (!shown) continue;
         const int32_t group = placed / (kSpellsPerRow * kRowsPerGroup);
         const int32_t inGroup = placed % (kSpellsPerRow * kRowsPerGroup);
         const int32_t left = group * kGroupStep + (inGroup % kSpellsPerRow) * kIconStep + 2;
         const int32_t top = (inGroup / kSpellsPerRow) * kIconStep + 1;
-        SpellIcon* icon = new SpellIcon(strip, ui::Region(left, left + kIconSize, top, top + kIconSize), spell);
-        icon->MoveBy(-offset.x, -offset.y);
-        icons[static_cast<size_t>(spell - 1)] = icon;
+        icon->SetRectangle(ui::Region(left - offset.x, left - offset.x + kIconSize, top - offset.y, top - offset.y + kIconSize));
         ++placed;
     }
     // The strip is as wide as its groups need, at least the page's fixed content width.
     const int32_t groups = (placed + kSpellsPerRow * kRowsPerGroup - 1) / (kSpellsPerRow * kRowsPerGroup);
     const int32_t width = std::max(kStripContentWidth, groups * kGroupStep);
-    ui::Window* end = new ui::Window(strip, ui::Region(width - 1, width, 0, 1));
-    end->MoveBy(-offset.x, -offset.y);
+    if (stripEnd == nullptr) stripEnd = new ui::Window(strip, ui::Region(0, 1, 0, 1));
+    stripEnd->SetRectangle(ui::Region(width - 1 - offset.x, width - offset.x, -offset.y, 1 - offset.y));
     if (inspected != 0) Inspect(inspected);
 }
 
@@ -176,7 +181,8 @@ void SpellPage::Inspect(int32_t spell) {
         return;
     }
     inspected = spell;
-    inspector->Hold(icons.size() >= static_cast<size_t>(spell) ? icons[static_cast<size_t>(spell - 1)] : nullptr);
+    SpellIcon* icon = icons.size() >= static_cast<size_t>(spell) ? icons[static_cast<size_t>(spell - 1)] : nullptr;
+    inspector->Hold(icon != nullptr && icon->visible ? icon : nullptr);
     const int32_t effective = EffectiveSpellLevel(spell);
     name->text = s->name;
     words->text = s->words;
@@ -251,7 +257,7 @@ SkillPage* CurrentSkillPage() { return skillPage; }
 ui::DragSource* IconForDragId(int32_t dragId) {
     if (spellPage != nullptr && dragId > kSpellDragIdBase && dragId < kSkillDragIdBase) {
         const size_t index = static_cast<size_t>(dragId - kSpellDragIdBase - 1);
-        return index < spellPage->icons.size() ? spellPage->icons[index] : nullptr;
+        return index < spellPage->icons.size() && spellPage->icons[index]->visible ? spellPage->icons[index] : nullptr;
     }
     if (skillPage != nullptr && dragId > kSkillDragIdBase) {
         const size_t index = static_cast<size_t>(dragId - kSkillDragIdBase - 1);

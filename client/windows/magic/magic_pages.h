@@ -82,14 +82,15 @@ public:
     SpellPage(ui::Window* parent, const ui::Region& area);
     ~SpellPage() override;
     void Draw() override;
-    // Places an icon for every known spell (every spell before the levels arrive) in the strip.
+    // Shows and places the icon of every known spell (every spell before the levels arrive).
     void LayOut();
     void Inspect(int32_t spell);
     // The strip's position of a school button.
     void ScrollToSchool(int32_t school);
 
     ui::ScrollPane* strip = nullptr;
-    std::vector<SpellIcon*> icons;  // by spell number - 1; null for a spell not shown
+    std::vector<SpellIcon*> icons;  // by spell number - 1; hidden while the spell is not known
+    ui::Window* stripEnd = nullptr;  // marks the strip's content width
     ui::IconSlot* inspector = nullptr;
     ui::Label* name = nullptr;
     ui::Label* words = nullptr;

@@ -341,9 +341,12 @@ TEST_F(MagicWindows, NoMagicRefusesBothSpellWindowsWithTheirTextsAndEachPressTog
 TEST_F(MagicWindows, TheSpellPageShowsKnownSpellsAndTheInspectorTheActivatedOne) {
     magic::SpellPage* page = new magic::SpellPage(ui::GetDesktop(), ui::Region(96, 565, 370, 480));
     ASSERT_EQ(page->icons.size(), 3u);
-    EXPECT_NE(page->icons[0], nullptr);
-    EXPECT_EQ(page->icons[1], nullptr) << "Heal is not known";
-    EXPECT_NE(page->icons[2], nullptr);
+    EXPECT_TRUE(page->icons[0]->visible);
+    EXPECT_FALSE(page->icons[1]->visible) << "Heal is not known";
+    EXPECT_TRUE(page->icons[2]->visible);
+    EXPECT_EQ(page->icons[2]->left, page->icons[0]->right + 3) << "the known ones side by side";
+    int32_t w = 0, h = 0, bank = 0, picture = 0;
+    EXPECT_FALSE(page->icons[1]->GetDragPicture(w, h, bank, picture)) << "an unknown spell does not drag";
     EXPECT_EQ(page->description->Entry(0).text, magic::kSpellHint);
     page->icons[0]->Activate();
     EXPECT_EQ(action, 1);
@@ -351,13 +354,19 @@ TEST_F(MagicWindows, TheSpellPageShowsKnownSpellsAndTheInspectorTheActivatedOne)
     EXPECT_EQ(page->words->text, "Por Flam");
     EXPECT_EQ(page->level->text, "3");
     EXPECT_EQ(page->mana->text, "12");
-    // New levels lay the strip out again: Heal learned, Light forgotten.
+    // New levels lay the strip out again: Heal learned, Light forgotten. The icons stay the same
+    // objects, so a quick-bar slot holding one keeps it.
+    ui::IconSlot* slot = new ui::IconSlot(ui::GetDesktop(), ui::Region(0, 32, 0, 32));
+    slot->Hold(page->icons[0]);
+    magic::SpellIcon* fireBolt = page->icons[0];
     const uint8_t levels[] = {1, 3, 2, 1};
     magic::ReadSpellLevels(levels, sizeof levels);
     page->LayOut();
-    EXPECT_NE(page->icons[1], nullptr);
-    EXPECT_EQ(page->icons[2], nullptr);
-    int32_t w = 0, h = 0, bank = 0, picture = 0;
+    EXPECT_EQ(page->icons[0], fireBolt);
+    EXPECT_EQ(slot->Held(), fireBolt);
+    EXPECT_TRUE(page->icons[1]->visible);
+    EXPECT_FALSE(page->icons[2]->visible);
+    EXPECT_EQ(magic::IconForDragId(magic::kSpellDragIdBase + 3), nullptr);
     EXPECT_TRUE(page->icons[1]->GetDragPicture(w, h, bank, picture));
     EXPECT_EQ(bank, magic::kSpellIconBank);
     EXPECT_EQ(picture, 2);
