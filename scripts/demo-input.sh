@@ -249,17 +249,143 @@ wait_ms "$pause"
 echo "# The character page after the raise: Strength 13, the peer's level 4 with 400 for the next level:"
 screenshot
 click $tab_chat
+# Skills and magic: Fire Bolt at the practice monster beyond the wall (three tiles east, one north),
+# the peer's target prompt answered on it, the three magic windows by their keys, the forge making
+# three daggers. The spell page at (96, 370): the strip's first icon at (120, 388); the skill page's
+# Blacksmithing icon at (190, 423); the forge at (170, 60): its first recipe, count box and make.
+right_click() {
+  line "move $1 $2"; wait_ms 60
+  line "button down 1"; wait_ms 60
+  line "button up 1"; wait_ms 100
+}
+chord() {  # a modifier's scan code held over a key's
+  line "key down $1"; wait_ms 30
+  line "key down $2"; wait_ms 30
+  line "key up $2"; wait_ms 30
+  line "key up $1"; wait_ms 30
+}
+click $tab_spells
+right_click 120 388
+wait_ms 300
+echo "# Fire Bolt activated on the spell page: its name, words, level 3 and mana 12 in the inspector:"
+screenshot
+right_click $(tile 3 -1)
+wait_ms 1500
+echo "# Fire Bolt cast at the practice monster: \"Por Flam\" over the player, the hit in the status lines;"
+echo "# the spell asks for a second target (the prompt at the top left):"
+screenshot
+right_click $(tile 3 -1)
+wait_ms 1000
+echo "# The prompt answered on the monster; the peer's line that the flames leap to it:"
+screenshot
+chord 29 26
+wait_ms 400
+echo "# Ctrl+[ : the spell grid at the top left, an icon per known spell:"
+screenshot
+chord 29 26
+chord 42 26
+line "move 160 80"; wait_ms 800
+echo "# Shift+[ : the magic book, Fire Bolt hovered: its name, school, words, level and mana:"
+screenshot
+chord 42 26
+chord 42 27
+wait_ms 400
+echo "# Shift+] : the skills list from maindata.rdb, each skill with its level:"
+screenshot
+click 450 213  # Scribing, the tenth line: the current action
+chord 42 27
+right_click $(tile 1 1)
+wait_ms 500
+click $tab_items
+click 296 386  # the spellbook in the sixth inventory slot, picked up
+click 322 154  # and dropped on the copy dialog's book slot
+wait_ms 300
+echo "# Scribing's copy dialog holding the Fire Bolt spellbook from the inventory (\"You may now copy.\"):"
+screenshot
+click 321 213  # copy
+wait_ms 800
+click 321 238  # close
+click $tab_skills
+right_click 190 423
+right_click $(tile 1 1)
+wait_ms 800
+click 200 90
+click 190 242
+press 14
+line "key down 4"; line "text 3"; wait_ms 30
+line "key up 4"; wait_ms 30
+click 246 242
+wait_ms 2500
+echo "# Blacksmithing's forge: Iron Dagger made three times (each attempt after the last result line),"
+echo "# Steel Sword short by 5 in light green with the missing level, Plate Armour (short by 15) hidden:"
+screenshot
+click 460 70
+click $tab_chat
 echo "# The shopkeeper two tiles south of the start clicked: the character steps up to him and talks; his"
 echo "# greeting in the chat, and he marks his storehouse on the minimap (a blinking ping):"
 click $(tile 0 2)
 wait_ms 4000
 screenshot
+if [ "${DEMO_ITEMS:-1}" = 1 ]; then
+  # The belongings (the windows' places: the conversation at (170, 40), its choices from y 200; the
+  # shop at (188, 57), its first row at y 68; the vault at (196, 68); the inventory page at (96, 370),
+  # its slots 36 pixels apart; the equipment window at (455, 200); the amount prompt at (254, 121)).
+  echo "# His conversation opened with the greeting: \"Show me your wares.\" opens his shop, the second row"
+  echo "# (Long Sword and Plate Mail) in red, their requirements beyond the character; the first row chosen"
+  echo "# and \"deal\":"
+  wait_ms "$pause"
+  click 250 204
+  wait_ms "$pause"
+  click 260 69
+  wait_ms 300
+  screenshot
+  click 346 248
+  wait_ms "$pause"
+  click 413 248
+  echo "# Talking again, \"I would like to see my vault.\" opens the vault; 9000000 typed into the amount"
+  echo "# box and deposited: the box sends 7000000 and the server, holding only the purse, deposits 470 gold"
+  echo "# (the vault's gold shows 1470). The character stands beside him now, one tile north:"
+  click $(tile 0 1)
+  wait_ms "$pause"
+  click 250 217
+  wait_ms "$pause"
+  click 400 160
+  type_text 9000000
+  click 400 221
+  wait_ms "$pause"
+  screenshot
+  click 400 235
+  echo "# The inventory page: the peer's items (a sword, five potions and two more bought, the heirloom ring"
+  echo "# with its custom name, the kite shield, bread); the ring's tooltip shows its custom name:"
+  click $tab_items
+  line "move 188 386"; wait_ms 1500
+  screenshot
+  echo "# The character view opens the equipment window over the page: the worn cap, sword and armour; the"
+  echo "# sword's tooltip describes it:"
+  click 510 400
+  line "move 512 358"; wait_ms 1500
+  screenshot
+  echo "# The potion stack picked up and let go over the ground: the amount prompt asks how many; 2 typed, OK:"
+  click 150 386
+  click 150 250
+  wait_ms 500
+  press Backspace
+  type_text 2
+  screenshot
+  click 360 175
+  wait_ms "$pause"
+  echo "# Two potions on the ground beside the character, five left in the stack (the peer logs the drop):"
+  screenshot
+  click 528 460
+  click $tab_chat
+fi
 echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
 click $(tile 3 -1)
 wait_ms 7000
 echo "# The character on the far side of the wall, the practice monster beside it:"
 screenshot
-echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s, three kill it):"
+echo "# The practice monster clicked until it dies (the peer lets one strike land every 0.8 s; three blows,"
+echo "# the fire bolt's among them, kill it):"
 for strike in 1 2 3; do
   click $(tile 0 -1)
   wait_ms 1500

@@ -78,10 +78,16 @@ village_args=(--village)
 # The own character: its vitals and record, a practice monster behind the wall east of the start, a
 # shopkeeper to talk to, a bow on the ground.
 character_args=(--character)
+# Skills and magic: the character's spells and skills, casts and skill uses answered, a target
+# prompt after each Fire Bolt, a spellbook in the sixth inventory slot for the scribe.
+magic_args=(--magic-prompt-on-cast 1 4 77 --magic-spellbook 6)
+# The belongings: an inventory, worn equipment, a purse and vault; the shopkeeper's conversation
+# opens his shop or the vault.
+items_args=(--items)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
-  "${character_args[@]}" >"$demo/testserver.out" 2>&1 &
+  "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }

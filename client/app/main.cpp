@@ -9,6 +9,8 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "game/game_screen.h"
+#include "game/magic_steps.h"
+#include "game/item_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
     game::InstallChat();
     // The main panel: its channels, and what it reads of the game.
     game::InstallPanel();
+    // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
+    game::InstallItems();
+    // Skills and magic: the levels, words and prompt, casting and skill use by right click. After the
+    // items: the quick bar's look-up it installs takes the spells and skills and hands the rest on.
+    game::InstallMagic();
     // Walking, attacking and talking: the movement control's reads of the keys and the own character.
     game::InstallWalking();
     // The main menu and game loops, and the stop request that lets a signalled client leave cleanly.

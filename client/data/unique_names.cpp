@@ -11,7 +11,15 @@ std::vector<std::pair<int, std::string>> uniqueNames;
 }  // namespace
 
 void AddUniqueName(int number, std::string_view name) {
-    uniqueNames.emplace_back(number, std::string(name.substr(0, kUniqueNameMaxLength)));
+    // One entry per number: every inventory message sends its records again, and the newest is the
+    // item's name now.
+    std::string kept(name.substr(0, kUniqueNameMaxLength));
+    for (auto& [entryNumber, entryName] : uniqueNames)
+        if (entryNumber == number) {
+            entryName = std::move(kept);
+            return;
+        }
+    uniqueNames.emplace_back(number, std::move(kept));
 }
 
 std::string UniqueName(int number) {

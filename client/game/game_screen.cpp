@@ -13,6 +13,8 @@
 #include "windows/panel/upward_slots.h"
 #include "game/player_position.h"
 #include "game/hotkeys.h"
+#include "game/magic_steps.h"
+#include "game/item_steps.h"
 #include "protocol/send_path.h"
 
 namespace game {
@@ -28,9 +30,13 @@ void OpenGameScreen() {
         panel::SetPage(panel::kChatTab, page);
         panel::ShowPage(panel::kChatTab);
     }
+    // The spell and skill pages, and the target prompt's note.
+    OpenMagicScreen(desktop);
+    OpenInventoryPage(mainPanel);
 }
 
 void CloseGameScreen() {
+    CloseMagicScreen();
     // The chat page is one of the panel's pages and goes with it.
     if (panel::MainPanel* mainPanel = panel::CurrentPanel()) ui::Close(mainPanel);
     if (chat::ChatPage* page = chat::CurrentChatPage()) ui::Close(page);

@@ -138,6 +138,20 @@ void HandleGameKey(int32_t key) {
             movementBits |= movement.bit;
             return;
         }
+    // With Ctrl or Shift the bracket keys open the magic windows instead of the pages.
+    const bool ctrl = KeyHeld(scan::kLeftCtrl) || KeyHeld(scan::kRightCtrl);
+    if (key == scan::kLeftBracket && ctrl) {
+        if (slots.openSpellGrid != nullptr) slots.openSpellGrid();
+        return;
+    }
+    if (key == scan::kLeftBracket && ShiftHeld()) {
+        if (slots.openMagicBook != nullptr) slots.openMagicBook();
+        return;
+    }
+    if (key == scan::kRightBracket && ShiftHeld()) {
+        if (slots.openSkillsList != nullptr) slots.openSkillsList();
+        return;
+    }
     for (const PageKey& page : kPageKeys)
         if (key == page.scan) {
             panel::ShowPage(page.tab);

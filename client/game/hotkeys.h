@@ -72,6 +72,10 @@ struct HotkeySlots {
     // or skill (3001-3999) drag id, or null; whether the inventory and the spell levels have arrived.
     ui::DragSource* (*dragSourceFor)(int32_t dragId) = nullptr;
     bool (*quickBarObjectsReady)() = nullptr;
+    // The magic windows: the spell grid (Ctrl+[), the magic book (Shift+[) and the skills list (Shift+]).
+    void (*openSpellGrid)() = nullptr;
+    void (*openMagicBook)() = nullptr;
+    void (*openSkillsList)() = nullptr;
     // The own player's name in the player-name table. Empty: the name of the accepted character login.
     std::string (*ownPlayerName)() = nullptr;
 };

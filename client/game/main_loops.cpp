@@ -1,4 +1,5 @@
 #include "game/main_loops.h"
+#include "game/magic_steps.h"
 
 #include <cstring>
 
@@ -240,6 +241,8 @@ void GameLoop() {
             game::DrawWorldScene();
         }
         game::RunHoverSelection();
+        // A right click in the world casts, uses a skill or answers the target prompt.
+        game::RunRightClickAction();
         // Section 5: particles, lights and the light blending, then the screen wave.
         ProfileMark(5);
         game::WorldSceneLights();

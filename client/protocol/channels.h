@@ -102,6 +102,22 @@ inline constexpr Channel kPanelChannels[] = {
     kPartyRequest, kRunStart, kRunStop, kGuildMessage, kPlayerAttack, kMonsterAttack, kMarkPlayer, kTalkToMonster,
 };
 
+// Skills and magic: the levels, spoken words and the target prompt down; casts, skill uses and
+// prompt answers up.
+inline constexpr Channel kSpellLevels{17, Direction::kFromServer};
+inline constexpr Channel kSkillLevels{22, Direction::kFromServer};
+inline constexpr Channel kPlayerWords{23, Direction::kFromServer};
+inline constexpr Channel kMonsterWords{28, Direction::kFromServer};
+inline constexpr Channel kMonsterWordsScrambled{199, Direction::kFromServer};
+inline constexpr Channel kTargetPrompt{183, Direction::kFromServer};
+inline constexpr Channel kCastSpell{15, Direction::kToServer};
+inline constexpr Channel kUseSkill{16, Direction::kToServer};
+inline constexpr Channel kTargetAnswer{141, Direction::kToServer};
+inline constexpr Channel kMagicChannels[] = {
+    kSpellLevels, kSkillLevels, kPlayerWords, kMonsterWords, kMonsterWordsScrambled, kTargetPrompt,
+    kCastSpell,   kUseSkill,    kTargetAnswer,
+};
+
 // The world's entities: players, monsters, ground items, decorations and their actions.
 inline constexpr Channel kNameRequest{7, Direction::kToServer};
 inline constexpr Channel kAppearanceRequest{51, Direction::kToServer};
@@ -138,6 +154,25 @@ inline constexpr Channel kBodyChange{144, Direction::kFromServer};
 inline constexpr Channel kActionAtPlace{153, Direction::kFromServer};
 inline constexpr Channel kStaticDecorations{156, Direction::kFromServer};
 inline constexpr Channel kDecorationsGoing{157, Direction::kFromServer};
+
+// The belongings and the keepers of goods: inventory, equipment, bank, shops, conversations.
+inline constexpr Channel kInventory{150, Direction::kFromServer};
+inline constexpr Channel kEquipment{71, Direction::kFromServer};
+inline constexpr Channel kBank{38, Direction::kFromServer};
+inline constexpr Channel kBankRequest{39, Direction::kToServer};
+inline constexpr Channel kGoldRequest{17, Direction::kToServer};
+inline constexpr Channel kShop{79, Direction::kFromServer};
+inline constexpr Channel kShopDeal{57, Direction::kToServer};
+inline constexpr Channel kConversation{78, Direction::kFromServer};
+inline constexpr Channel kConversationChoice{56, Direction::kToServer};
+inline constexpr Channel kItemList{49, Direction::kFromServer};
+inline constexpr Channel kTrade{57, Direction::kFromServer};
+// The trade window's requests travel on the skill-use channel (a trade starts as a skill use).
+inline constexpr Channel kTradeRequest = kUseSkill;
+inline constexpr Channel kItemChannels[] = {
+    kInventory, kEquipment, kBank, kBankRequest, kGoldRequest, kShop, kShopDeal, kConversation, kConversationChoice,
+    kItemList, kTrade, kTradeRequest,
+};
 
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
@@ -187,5 +222,53 @@ constexpr bool PanelNumbersOnce() {
     return true;
 }
 static_assert(PanelNumbersOnce(), "a panel channel number is named twice for one direction in protocol/channels.h");
+
+constexpr bool MagicNumbersOnce() {
+    for (size_t i = 0; i < std::size(kMagicChannels); ++i) {
+        for (size_t j = i + 1; j < std::size(kMagicChannels); ++j)
+            if (kMagicChannels[i].number == kMagicChannels[j].number &&
+                SharesADirection(kMagicChannels[i].direction, kMagicChannels[j].direction))
+                return false;
+        for (const Channel& other : kAll)
+            if (kMagicChannels[i].number == other.number && SharesADirection(kMagicChannels[i].direction, other.direction))
+                return false;
+        for (const Channel& other : kPanelChannels)
+            if (kMagicChannels[i].number == other.number && SharesADirection(kMagicChannels[i].direction, other.direction))
+                return false;
+    }
+    return true;
+}
+static_assert(MagicNumbersOnce(), "a magic channel number is named twice for one direction in protocol/channels.h");
+
+constexpr bool ItemNumbersOnce() {
+    for (size_t i = 0; i < std::size(kItemChannels); ++i) {
+        for (size_t j = i + 1; j < std::size(kItemChannels); ++j)
+            if (kItemChannels[i].number == kItemChannels[j].number &&
+                SharesADirection(kItemChannels[i].direction, kItemChannels[j].direction))
+                return false;
+        for (const Channel& other : kAll)
+            if (kItemChannels[i].number == other.number && SharesADirection(kItemChannels[i].direction, other.direction))
+                return false;
+        for (const Channel& other : kPanelChannels)
+            if (kItemChannels[i].number == other.number && SharesADirection(kItemChannels[i].direction, other.direction))
+                return false;
+    }
+    return true;
+}
+static_assert(ItemNumbersOnce(), "an item channel number is named twice for one direction in protocol/channels.h");
+
+// The magic and item channels never share a number in one direction either, but for the skill-use
+// channel that the trade window's requests share on purpose.
+constexpr bool MagicAndItemNumbersApart() {
+    for (const Channel& magic : kMagicChannels)
+        for (const Channel& item : kItemChannels) {
+            const bool sharedOnPurpose = magic.number == kUseSkill.number && item.number == kUseSkill.number &&
+                                         magic.direction == item.direction;
+            if (magic.number == item.number && SharesADirection(magic.direction, item.direction) && !sharedOnPurpose)
+                return false;
+        }
+    return true;
+}
+static_assert(MagicAndItemNumbersApart(), "a magic and an item channel share a number in one direction");
 
 }  // namespace protocol::channel

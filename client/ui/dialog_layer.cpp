@@ -1,6 +1,7 @@
 #include "ui/dialog_layer.h"
 
 #include <algorithm>
+#include <vector>
 #include <list>
 
 #include "core/client_state.h"
@@ -161,8 +162,14 @@ void DialogListBox::Draw(int32_t dx, int32_t dy) {
     for (int32_t row = 0; row < VisibleRows(); ++row) {
         const int32_t index = firstRow + row;
         if (index < 0 || index >= static_cast<int32_t>(rows.size())) break;
-        DrawString(rows[index], dx + x + 2, dy + y + row * kListRowHeight, textWidth - 2, kListRowHeight, font, -1, -1,
-             false, index == selected ? selectedColour : colour);
+        // A tab splits a row into a left column and a right-aligned one ("name\tlevel").
+        const std::string& text = rows[index];
+        const size_t tab = text.find('\t');
+        const uint32_t shade = index == selected ? selectedColour : colour;
+        const int32_t top = dy + y + row * kListRowHeight;
+        DrawString(text.substr(0, tab), dx + x + 2, top, textWidth - 2, kListRowHeight, font, -1, -1, false, shade);
+        if (tab != std::string::npos)
+            DrawString(text.substr(tab + 1), dx + x + 2, top, textWidth - 4, kListRowHeight, font, 1, -1, false, shade);
     }
 }
 
@@ -294,14 +301,30 @@ void DialogHoverText::Frame(int32_t localX, int32_t localY, bool inside) {
 
 void DialogHoverText::Draw(int32_t, int32_t) {
     if (!Showing() || text.empty()) return;
-    const int32_t w = TextWidth(text, font) + 8;
-    const int32_t h = TextHeight(text, font) + 6;
+    // A text of several lines is drawn line by line: the panel is as wide as the widest and as high
+    // as all of them (an empty line keeps its height).
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int32_t widest = 0, lineHeight = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, TextWidth(line.empty() ? std::string(" ") : line, font));
+        lineHeight = std::max(lineHeight, TextHeight(line.empty() ? std::string(" ") : line, font));
+    }
+    const int32_t w = widest + 8;
+    const int32_t h = lineHeight * static_cast<int32_t>(lines.size()) + 6;
     int32_t px = pointerX + 12, py = pointerY + 12;
     px = std::clamp(px, 0, std::max(0, kScreenWidth - w));
     py = std::clamp(py, 0, std::max(0, kScreenHeight - h));
     SetScreenDrawContext();
     DrawPanel(px, py, w, h);
-    DrawString(text, px + 4, py + 3, w - 8, h - 6, font, -1, -1, false, colour == 0xFFFFFF ? kHoverColour : colour);
+    for (size_t i = 0; i < lines.size(); ++i)
+        DrawString(lines[i], px + 4, py + 3 + lineHeight * static_cast<int32_t>(i), w - 8, lineHeight, font, -1, -1, false,
+                   colour == 0xFFFFFF ? kHoverColour : colour);
 }
 
 // --- dialogs ---------------------------------------------------------------------------------

@@ -64,6 +64,16 @@ enum Shot {
     kSelfPage,
     kOptionsPage,
     kAfterRaise,
+    // Skills and magic: Fire Bolt in the inspector, cast at the monster, the prompt answered, the
+    // spell grid, the magic book, the skills list, the forge.
+    kFireBoltInspected,
+    kFireBoltCast,
+    kPromptAnswered,
+    kSpellGrid,
+    kMagicBook,
+    kSkillsList,
+    kCopyDialog,
+    kForge,
     kTalked,
     kBehindTheWall,
     kMonsterDead,
@@ -131,7 +141,8 @@ protected:
         const fs::path portFile = folder_.Path() / "peer.port";
         peer_ = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM,
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
-                                        accounts_.string(), "--log", peerLog_.string(), "--character"},
+                                        accounts_.string(), "--log", peerLog_.string(), "--character",
+                                        "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6"},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -239,9 +250,12 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     // In the game: the chat line reached the peer, WHO was asked, the quest board's reply came back
     // with the quest typed into it, the character page's raise button raised Strength; "~tips"
     // switched fast tooltips on in the game directory's quorin.ini, and the unknown "~dance" sent
-    // nothing.
+    // nothing; Fire Bolt was cast at the practice monster, the prompt after it answered, and the
+    // forge made three attempts at the dagger.
     for (const std::string& step : {std::string("hello village"), std::string("who: "), std::string("quest board reply"),
-                                    std::string("Find the lost lamb"), std::string("raise Strength to 13, stats sent")})
+                                    std::string("Find the lost lamb"), std::string("raise Strength to 13, stats sent"),
+                                    std::string("cast fire bolt at monster 20, words said"),
+                                    std::string("request 77, as asked"), std::string("make recipe 1, failed, 7 iron left")})
         EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
     EXPECT_EQ(log.find("dance"), std::string::npos) << log;
     const std::string ini = client_test::ReadFile(installation_ / "quorin.ini");

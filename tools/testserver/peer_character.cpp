@@ -182,14 +182,7 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             const uint32_t now = PeerNow(peer);
             if (c.strikes > 0 && now - c.lastStrikeMs < kStrikeEveryMs) return note + ", too soon after the last strike";
             c.lastStrikeMs = now;
-            if (++c.strikes < kStrikesToKill) return note + ", strike " + std::to_string(c.strikes);
-            c.monsterAlive = false;
-            Bytes death;
-            PutPacked15(death, kPracticeNumber);
-            SendToSession(peer, session, vc::kMonsterDeath, death);
-            c.experience += kExperiencePerKill;
-            SendLevel(peer, session, c);
-            return note + ", the monster dies";
+            return note + StrikePracticeMonster(peer, session);
         }
         case kPlayerAttackChannel:
             if (payload.size() == 2) return "attack on player " + std::to_string(payload[0]);
@@ -210,7 +203,7 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             PutPacked15(ping, kStorehouseX);
             PutPacked15(ping, kStorehouseY);
             SendToSession(peer, session, kPingChannel, ping);
-            return note + ", the shopkeeper answers and pings his storehouse";
+            return note + ", the shopkeeper answers and pings his storehouse" + TalkToKeeper(peer, session);
         }
         case kItemChannel: {
             if (payload.size() != 5 || payload[0] != 'Z') return "";
@@ -228,6 +221,31 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
         case kPartyChannel: return payload == Bytes{'L'} ? "leave the party" : "";
         default: return "";
     }
+}
+
+std::string StrikePracticeMonster(TestPeer* peer, Session* session) {
+    if (!session->ownCharacter || !session->ownCharacter->monsterAlive) return ", nothing there to strike";
+    CharacterSession& c = *session->ownCharacter;
+    if (++c.strikes < kStrikesToKill) return ", strike " + std::to_string(c.strikes);
+    c.monsterAlive = false;
+    Bytes death;
+    PutPacked15(death, kPracticeNumber);
+    SendToSession(peer, session, vc::kMonsterDeath, death);
+    c.experience += kExperiencePerKill;
+    SendLevel(peer, session, c);
+    return ", the monster dies";
+}
+
+int PracticeMonsterNumber() { return kPracticeNumber; }
+
+bool SpendMana(TestPeer* peer, Session* session, int cost) {
+    if (!session->ownCharacter) return true;
+    CharacterSession& c = *session->ownCharacter;
+    // Current mana is the fourth vital (after maximum and current health, maximum mana).
+    if (c.vitals[3] < cost) return false;
+    c.vitals[3] -= cost;
+    SendVitals(peer, session, c);
+    return true;
 }
 
 bool ApplyCharacterScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error) {

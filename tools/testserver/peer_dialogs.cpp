@@ -27,7 +27,7 @@ constexpr uint8_t kReplyOpen = 3, kReplyField = 2, kReplyButton = 1;
 constexpr int32_t kBoardId = 501;
 constexpr int32_t kBoardX = 170, kBoardY = 40, kBoardWidth = 300, kBoardHeight = 230;
 constexpr uint8_t kBoardBank = 0;
-constexpr int32_t kBoardPicture = 211;
+constexpr int32_t kBoardPicture = 236;
 constexpr int32_t kStatusItem = 3;
 constexpr uint8_t kQuestSlot = 1;
 constexpr const char* kScript = "questboard";

@@ -76,6 +76,8 @@ struct Session {
     SceneState scene;
     std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
     std::shared_ptr<struct CharacterSession> ownCharacter;  // the own character's record (peer_character.cpp)
+    std::shared_ptr<struct MagicSession> magic;  // spells, skills and prompts (peer_magic.cpp)
+    std::shared_ptr<struct ItemsSession> items;  // belongings, purse and vault (peer_items.cpp)
 };
 
 struct ScheduledSend {
@@ -176,6 +178,25 @@ void StartCharacter(TestPeer* peer, Session* session);
 void ServiceCharacter(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyCharacterScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The practice monster takes a blow (a strike or a spell): the note says how it went, dying after a
+// few; its monster number. Mana spent from the own character's vitals (sent again); false when too little.
+std::string StrikePracticeMonster(TestPeer* peer, Session* session);
+int PracticeMonsterNumber();
+bool SpendMana(TestPeer* peer, Session* session, int cost);
+// Skills and magic (peer_magic.cpp): levels after entering and after gains, casts and skill uses
+// answered, a scripted target prompt, paralysis and monster words; its script lines.
+void StartMagic(TestPeer* peer, Session* session);
+void ServiceMagic(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleMagicPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyMagicScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The belongings (peer_items.cpp): started when the character enters, run every pass, its requests
+// (an empty note when the channel is not its own), its script lines, and the shopkeeper's talk (the
+// note's tail; empty without belongings).
+void StartItems(TestPeer* peer, Session* session);
+void ServiceItems(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleItemsPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+std::string TalkToKeeper(TestPeer* peer, Session* session);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -230,6 +230,8 @@ void ServicePeer(TestPeer* peer) {
         ServiceEffects(peer, s, now);
         ServiceVillage(peer, s, now);
         ServiceCharacter(peer, s, now);
+        ServiceMagic(peer, s, now);
+        ServiceItems(peer, s, now);
     }
 }
 

@@ -98,6 +98,8 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
     }
     StartVillage(peer, session);
     StartCharacter(peer, session);
+    StartMagic(peer, session);
+    StartItems(peer, session);
 }
 
 std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
@@ -141,7 +143,11 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
         case 107: return payload.size() == 1 ? "ground report " + std::to_string(payload[0]) : "ground report of the wrong size";
         default: {
             const std::string village = HandleVillagePacket(peer, session, channel, payload);
-            return village.empty() ? HandleCharacterPacket(peer, session, channel, payload) : village;
+            if (!village.empty()) return village;
+            const std::string magic = HandleMagicPacket(peer, session, channel, payload);
+            if (!magic.empty()) return magic;
+            const std::string character = HandleCharacterPacket(peer, session, channel, payload);
+            return character.empty() ? HandleItemsPacket(peer, session, channel, payload) : character;
         }
     }
 }
@@ -188,6 +194,8 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         bool recognised = false;
         if (!ApplyVillageScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyCharacterScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyMagicScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyItemsScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

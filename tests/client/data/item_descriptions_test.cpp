@@ -91,7 +91,7 @@ TEST_F(ItemDescriptionTest, TextsForEachKindOfItem) {
         {"suffix past the fixed names", sword, {0, 0, 1, 0, 141}, "Sword\nDamage: 2-6"},
         {"affixes only on their kinds", rope, {0, 0, 1, 2, 129}, "Rope"},
         {"spellbook by level and spell", book, {0, 0, 1, 3, 5}, "Level 3 Spellbook of Lightning"},
-        {"custom name", sword, {7, 2, 1}, "2 Doomblade\nDamage: 2-6"},
+        {"custom name", sword, {7, 2, 1}, "2 Doomblade Reforged\nDamage: 2-6"},
         {"unknown custom name", sword, {8, 0, 1}, "(unknown)\nDamage: 2-6"},
         // Durability and charges.
         {"durability", rope, {0, 0, 1, 0, 0, 0, 10, 20}, "Rope\nDurability: 10/20"},
@@ -185,7 +185,7 @@ TEST_F(ItemDescriptionTest, TextsForEachKindOfItem) {
          "Potion\nImproves Night Vision\nRequires:\n5 Levels"},
     };
     AddUniqueName(7, "Doomblade");
-    AddUniqueName(7, "Second Doomblade");  // the first entry of a number is the one shown
+    AddUniqueName(7, "Doomblade Reforged");  // the newest record of a number replaces the older
     for (const Case& c : cases) {
         g_gameData.items = {c.item};
         EXPECT_EQ(DescribeItem(c.instance), c.expected) << c.what;

@@ -309,6 +309,39 @@ TEST_F(DialogLayerTest, AHoverTextShowsAfterFiveRestingFramesInsideTheScreen) {
     EXPECT_FALSE(hover->Showing());
 }
 
+TEST_F(DialogLayerTest, AHoverTextOfSeveralLinesIsDrawnLineByLineUnderEachOther) {
+    ui::Dialog* dialog = ui::CreateDialog(100, 100, 80, 40);
+    ui::DialogHoverText* hover = dialog->AddHoverText(0, 0, 80, 40, "Fire Bolt\nElemental Magic\n\nLevel: 3");
+    for (int frame = 0; frame < 5; ++frame) Frame(110, 110);
+    ASSERT_TRUE(hover->Showing());
+    interface_test::Calls().clear();
+    ui::DrawDialogs();
+    const auto texts = CallsOf("feDrawText");
+    ASSERT_EQ(texts.size(), 3u) << "the empty line draws nothing";
+    EXPECT_EQ(texts[0].text, "Fire Bolt");
+    EXPECT_EQ(texts[1].text, "Elemental Magic");
+    EXPECT_EQ(texts[2].text, "Level: 3");
+    const int64_t step = texts[1].values[1] - texts[0].values[1];
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(texts[2].values[1] - texts[1].values[1], 2 * step) << "the empty line keeps its place";
+    EXPECT_EQ(texts[0].values[0], texts[2].values[0]);
+}
+
+TEST_F(DialogLayerTest, AListRowsTabSplitsItIntoALeftAndARightAlignedColumn) {
+    ui::Dialog* dialog = ui::CreateDialog(100, 100, 200, 100);
+    ui::DialogListBox* list = dialog->AddListBox(0, 0, 200, 100);
+    list->rows = {"Mining\t7.00", "Plain"};
+    interface_test::Calls().clear();
+    ui::DrawDialogs();
+    const auto texts = CallsOf("feDrawText");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "Mining");
+    EXPECT_EQ(texts[0].values[5], -1);
+    EXPECT_EQ(texts[1].text, "7.00");
+    EXPECT_EQ(texts[1].values[5], 1) << "right-aligned";
+    EXPECT_EQ(texts[2].text, "Plain");
+}
+
 TEST_F(DialogLayerTest, AnItemDroppedOnADialogReachesTheControlUnderIt) {
     ui::Dialog* dialog = ui::CreateDialog(100, 100, 100, 100);
     dialog->AddHotArea(10, 10, 48, 48, Recorder());

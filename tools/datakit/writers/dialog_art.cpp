@@ -19,12 +19,12 @@ constexpr int kInterfaceGroup = 0;
 // clear check box, ticked check box. Row 1: left and right arrows of horizontal bars.
 constexpr int kControlPicture = 1, kCell = 16;
 // The quest board the test peer builds (window 501), and where its parts lie on it.
-constexpr int kBoardPicture = 211, kBoardWidth = 300, kBoardHeight = 230;
+constexpr int kBoardPicture = 236, kBoardWidth = 300, kBoardHeight = 230;
 constexpr int kFieldX = 18, kFieldY = 76, kFieldWidth = 264, kFieldHeight = 20;
 constexpr int kStatusX = 14, kStatusY = 114, kStatusWidth = 272, kStatusHeight = 48;
 constexpr int kPostX = 100, kPostY = 180, kPostWidth = 100, kPostHeight = 28;
 // The lens: 32 x 32, at rest at source x 0, pressed at source x 32.
-constexpr int kLensPicture = 212, kLensSize = 32;
+constexpr int kLensPicture = 237, kLensSize = 32;
 
 constexpr Colour kGoldLight{255, 236, 150}, kGoldDeep{200, 130, 20};
 constexpr Colour kBronzeLight{170, 116, 56}, kBronzeDark{60, 34, 12};

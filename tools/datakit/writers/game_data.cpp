@@ -257,6 +257,7 @@ void AddSpellsAndSkills(GameData* data) {
         {"Blacksmithing", kSkillWindowExtension, "smithing", "Blacksmith"},
         {"Healing", kSkillTargetCreature, "", "Healer"},     {"Trading", kSkillTrade, "", "Merchant"},
         {"Herbalism", kSkillTargetObjectOrPlant, "", "Herbalist"}, {"Meditation", kSkillNoTarget, "", "Mystic"},
+        {"Scribing", kSkillWindowExtension, "scribing", "Scribe"},
     };
     for (size_t i = 0; i < std::size(skills); ++i) {
         Skill skill;

@@ -204,8 +204,6 @@ bool WritePanelArt(const datakit::DemoPaths& paths, std::string* error) {
         {kMinimapFramePicture, "minimap frame", MinimapFrame()},
         {kMinimapPictureBase + datakit::kVillageMap, "minimap of the village", VillageMinimap()},
         {117, "inventory page", PlainPage(1, "YOUR ITEMS")},
-        {121, "spells page", PlainPage(2, "YOUR SPELLS")},
-        {122, "skills page", PlainPage(3, "YOUR SKILLS")},
         {217, "religion page", PlainPage(4, "YOUR FAITH")},
         {124, "character page", CharacterPage()},
         {128, "options page", OptionsPage(false)},

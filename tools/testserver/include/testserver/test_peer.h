@@ -76,6 +76,14 @@ struct PeerOptions {
         };
         std::vector<Ping> pings;
     } ownCharacter;
+    // The belongings and the keepers of goods (peer_items.cpp): inventory, equipment, purse, vault,
+    // the shopkeeper's conversation, shop and bank; an item list after listAfterMs (< 0: none).
+    struct Items {
+        bool on = false;
+        uint32_t gold = 500;
+        int64_t listAfterMs = -1;
+        int64_t tradeAfterMs = -1;  // the knight opens a trade (< 0: never)
+    } items;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
@@ -96,6 +104,24 @@ struct PeerOptions {
         };
         std::vector<Move> moves;
     } village;
+    // Skills and magic (peer_magic.cpp): levels on entering, casts and skill uses answered; timed
+    // target prompts, a paralysis and monster words after the character entered (-1: none).
+    struct Magic {
+        bool on = false;
+        struct Prompt {
+            uint32_t afterMs = 0;
+            int flags = 0;
+            int requestId = 0;
+        };
+        std::vector<Prompt> prompts;
+        // A prompt the peer sends when the client casts this spell (server id; 0: none): a spell that
+        // asks for a second target.
+        int promptOnCast = 0, promptOnCastFlags = 0, promptOnCastRequest = 0;
+        // An inventory slot (1-24) holding a Fire Bolt spellbook when the belongings start (0: none).
+        int spellbookSlot = 0;
+        int64_t paralysisMs = -1;
+        int64_t monsterWordsMs = -1;
+    } magic;
 };
 
 struct PeerLogEntry {
