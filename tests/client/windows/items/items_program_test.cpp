@@ -100,10 +100,11 @@ protected:
             now += wait;
             script += std::to_string(now) + " " + what + "\n";
         };
+        // The button is held long enough that a slow frame of the sanitized client still sees it down.
         const auto click = [&](const std::string& at, int after) {
             add(0, "move " + at);
-            add(60, "button down 0");
-            add(60, "button up 0");
+            add(100, "button down 0");
+            add(200, "button up 0");
             now += after;
         };
         // The game's first frames: the map and the own character settle before the first click.
@@ -206,10 +207,12 @@ TEST_F(ItemsProgram, MerchantChainVaultDropAndTradeWithTheKnight) {
     Install();
     const std::string script = InputScript();
     const std::string log = RunClient("", script, "belongings");
-    size_t at = log.find("character login: rowan");
+    ASSERT_NE(log.find("character login: rowan"), std::string::npos) << log;
+    // The belongings are sent as the character enters (logged before the login packet's own line).
+    size_t at = log.find("items: inventory of 5");
     ASSERT_NE(at, std::string::npos) << log;
     for (const std::string step :
-         {"items: inventory of 5", "his conversation sent", "conversation 7: choice 1, the shop sent",
+         {"his conversation sent", "conversation 7: choice 1, the shop sent",
           "deal: offer 1, 5 x Health Potion for 30 gold, 470 gold left, new inventory sent",
           "conversation 7: choice 2, the vault sent", "bank: deposit of 7000000 gold asked, 470 deposited",
           "drop 2 of slot 2 (10 x Health Potion), new inventory sent", "trade: the knight (player 20) opens a trade",
