@@ -1,5 +1,5 @@
 // Arbitrary payloads of the belongings' channels from the game server: the first byte picks the
-// reader (inventory, equipment, bank, shop, conversation, item list), the rest is its payload in a
+// reader (inventory, equipment, bank, shop, conversation, trade offer, item list), the rest is its payload in a
 // buffer of exactly its length. No reader may read past the payload, and what it keeps stays in
 // range: slots and item types inside their tables, quantities that the wire can carry.
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "data/unique_names.h"
 #include "windows/items/item_records.h"
+#include "windows/items/items.h"
 
 namespace {
 constexpr int32_t kTypeCount = 64;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     std::vector<uint8_t> payload(data + 1, data + size);
     const uint8_t* bytes = payload.empty() ? nullptr : payload.data();
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
         case 0: {
             items::Inventory inventory;
             items::ReadInventory(bytes, payload.size(), kTypeCount, &inventory);
@@ -55,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             size_t total = conversation.text.size() + conversation.speaker.size();
             for (const auto& choice : conversation.choices) total += choice.size();
             if (total > payload.size()) __builtin_trap();
+            break;
+        }
+        case 5: {
+            items::TradeOffer offer;
+            if (items::ReadTradeOffer(bytes, payload.size(), &offer) && payload.size() < items::kTradeMessageSize)
+                __builtin_trap();
             break;
         }
         default: {

@@ -367,7 +367,7 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   screenshot
   echo "# The potion stack picked up and let go over the ground: the amount prompt asks how many; 2 typed, OK:"
   click 150 386
-  click 150 250
+  click 420 250
   wait_ms 500
   press Backspace
   type_text 2
@@ -377,6 +377,22 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   echo "# Two potions on the ground beside the character, five left in the stack (the peer logs the drop):"
   screenshot
   click 528 460
+  echo "# The knight opens a trade (97 s after the character entered): the window at the left, his offer of"
+  echo "# two loaves on the right. The short sword dropped into the own offer; he accepts at once (his mark):"
+  trade_at=$((entered + 100000))
+  [ "$now" -lt "$trade_at" ] && now=$trade_at
+  click 110 380
+  click 35 235
+  wait_ms 1000
+  screenshot
+  echo "# Accepted: both acceptance marks show; the peer completes the trade a moment later:"
+  click 110 310
+  wait_ms 400
+  screenshot
+  wait_ms 2500
+  echo "# The trade done: the window closed, \"Trade complete.\" in the status lines, the new inventory without"
+  echo "# the sword and with two more loaves:"
+  screenshot
   click $tab_chat
 fi
 echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"

@@ -82,8 +82,8 @@ character_args=(--character)
 # prompt after each Fire Bolt, a spellbook in the sixth inventory slot for the scribe.
 magic_args=(--magic-prompt-on-cast 1 4 77 --magic-spellbook 6)
 # The belongings: an inventory, worn equipment, a purse and vault; the shopkeeper's conversation
-# opens his shop or the vault.
-items_args=(--items)
+# opens his shop or the vault; the knight opens a trade 97 s after the character entered.
+items_args=(--items --items-trade 97000)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \

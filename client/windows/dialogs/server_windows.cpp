@@ -339,7 +339,7 @@ ui::Dialog* ShowServerNotice(const std::string& text) {
 
 void OnServerNotice(uint8_t* payload, size_t length) {
     const char* text = reinterpret_cast<const char*>(payload);
-    ShowServerNotice(std::string(text, strnlen(text, length)));
+    ShowServerNotice(std::string(text, strnlen(text, std::min(length, kNoticeTextLimit))));
 }
 
 void InstallServerWindows() {

@@ -81,6 +81,8 @@ ui::DialogControl* FindServerControl(ui::Dialog* dialog, int32_t itemId);
 void SendReply(ui::DialogControl& button);
 
 // The server notice.
+// A notice's text is held in 4 KB with its terminator: a longer payload is cut.
+inline constexpr size_t kNoticeTextLimit = 4095;
 inline constexpr int32_t kNoticeX = 395;
 inline constexpr int32_t kNoticeY = 5;
 inline constexpr int32_t kNoticeWidth = 240;

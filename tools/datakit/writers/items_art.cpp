@@ -1,6 +1,6 @@
 // The pictures of the belongings' windows in group 0: the equipment window that rises over the
 // inventory page, the amount prompt, the bank vault, the merchant's shop in both layouts, the
-// conversation and the item list. Every button and pane lies where the client puts its control
+// conversation, the item list, and the trade window with its acceptance mark. Every button and pane lies where the client puts its control
 // (client/windows/items/items.h).
 #include <string>
 
@@ -93,6 +93,30 @@ Canvas ItemList() {
     return c;
 }
 
+// The trade window: the own offer on the left, the partner's on the right, the accept button between
+// the two acceptance marks.
+Canvas Trade() {
+    Canvas c = Body(206 - 12, 323 - 197);
+    Caption(c, 11, 8, "YOURS");
+    Caption(c, 115, 8, "THEIRS");
+    for (int i = 0; i < 4; ++i) {
+        Slot(c, 11 + 44 * (i % 2), 25 + 38 * (i / 2));
+        Slot(c, 115 + 44 * (i % 2), 25 + 38 * (i / 2));
+    }
+    ButtonFace(c, 78, 120, 104, 122, "OK");
+    ButtonFace(c, 172, 190, 4, 18, "X");
+    return c;
+}
+
+// The acceptance mark: a green band with a tick.
+Canvas Acceptance() {
+    Canvas c(73 - 8, 121 - 105);
+    c.Rect(0, 0, c.width, c.height, {90, 200, 90}, {30, 110, 30});
+    c.Frame(0, 0, c.width, c.height, kOutline);
+    c.Text(6, 4, "AGREED", 1, {240, 255, 240}, kOutline);
+    return c;
+}
+
 bool WriteItemsArt(const datakit::DemoPaths& paths, std::string* error) {
     struct Entry {
         int number;
@@ -107,6 +131,8 @@ bool WriteItemsArt(const datakit::DemoPaths& paths, std::string* error) {
         {209, "shop, second layout", Shop(true)},
         {211, "conversation", Conversation()},
         {141, "item list", ItemList()},
+        {214, "trade window", Trade()},
+        {190, "trade acceptance mark", Acceptance()},
     };
     for (const Entry& entry : entries)
         if (!datakit::SavePicture(paths.installation, kInterfaceGroup, entry.number, entry.canvas, entry.what, error))

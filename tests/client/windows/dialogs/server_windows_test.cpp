@@ -344,6 +344,12 @@ TEST_F(ServerWindowsTest, ANewServerNoticeReplacesTheOpenOneAndCloseClosesIt) {
     Press(replacement->x + close->x + 1, replacement->y + close->y + 1);
     ui::CloseQueuedDialogs();
     EXPECT_EQ(dialogs::OpenServerNotice(), nullptr);
+
+    // A payload longer than the notice's 4 KB keeps its first 4095 characters.
+    Bytes longText(6000, 'L');
+    dialogs::OnServerNotice(longText.data(), longText.size());
+    ASSERT_NE(dialogs::OpenServerNotice(), nullptr);
+    EXPECT_EQ(dialogs::OpenServerNotice()->Controls()[0]->GetText(), std::string(dialogs::kNoticeTextLimit, 'L'));
 }
 
 }  // namespace
