@@ -76,6 +76,8 @@ struct Session {
     SceneState scene;
     std::shared_ptr<struct VillageSession> village;  // the living village of this character (peer_village.cpp)
     std::shared_ptr<struct CharacterSession> ownCharacter;  // the own character's record (peer_character.cpp)
+    std::shared_ptr<struct GuildSession> guilds;  // the guild registry as this character sees it (peer_guilds.cpp)
+    std::shared_ptr<struct BoardSession> boardGame;  // the board game against the peer (peer_board.cpp)
 };
 
 struct ScheduledSend {
@@ -176,6 +178,16 @@ void StartCharacter(TestPeer* peer, Session* session);
 void ServiceCharacter(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyCharacterScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// Guilds and religion (peer_guilds.cpp) and the board opponent (peer_board.cpp): started when the
+// character enters, their requests (an empty note when the channel is not theirs), the board's timed
+// opening, and their script lines.
+void StartGuilds(TestPeer* peer, Session* session);
+std::string HandleGuildPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyGuildScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+void StartBoard(TestPeer* peer, Session* session);
+void ServiceBoard(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -230,6 +230,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceEffects(peer, s, now);
         ServiceVillage(peer, s, now);
         ServiceCharacter(peer, s, now);
+        ServiceBoard(peer, s, now);
     }
 }
 
