@@ -2,11 +2,12 @@
 // (colour 0, rows 5-7, moving up), the peer the dark ones (colour 1, rows 0-2, moving down). Each
 // legal move report is answered with that move (a capture also removes the jumped piece, the far row
 // crowns), then one move of the peer's own; an illegal one gets a text. After the character's last
-// move, or when a side cannot move, a closing text and the window's close.
+// move, or when a side cannot move, a closing text and, a few seconds later, the window's close.
 //
 // Script lines:
-//   board <ms> [moves]    open the board this long after the character enters; the game ends after
-//                         this many moves of the character (default 3)
+//   board [moves]         open the board when the character says a chat line with "draughts" in it;
+//                         the game ends after this many moves of the character (default 3)
+//   board-after <ms>      open it this long after the character enters instead
 #include <sstream>
 
 #include "peer_internal.h"
@@ -18,6 +19,8 @@ struct BoardSession {
     uint32_t enteredMs = 0;
     bool opened = false;
     bool over = false;
+    uint32_t closeAtMs = 0;  // when the ended game's window closes
+    bool closed = false;
     int movesMade = 0;
     uint8_t kinds[64] = {};
     uint8_t colours[64] = {};
@@ -25,7 +28,7 @@ struct BoardSession {
 
 namespace {
 
-constexpr uint8_t kOpenCloseChannel = 241, kBoardChannel = 242;
+constexpr uint8_t kOpenCloseChannel = 241, kBoardChannel = 242, kChatChannel = 1;
 constexpr uint32_t kBoardId = 300;
 constexpr uint8_t kGameType = 1;
 constexpr uint8_t kLight = 0, kDark = 1;
@@ -126,26 +129,15 @@ bool FindMove(const BoardSession& b, uint8_t colour, Move* found) {
     return false;
 }
 
+constexpr uint32_t kCloseAfterMs = 4000;
+
 void EndGame(TestPeer* peer, Session* session, BoardSession& b, const std::string& text) {
     b.over = true;
+    b.closeAtMs = PeerNow(peer) + kCloseAfterMs;
     SendText(peer, session, text);
-    Bytes close{1};
-    PutPacked15(close, kBoardId);
-    SendToSession(peer, session, kOpenCloseChannel, close);
 }
 
-}  // namespace
-
-void StartBoard(TestPeer* peer, Session* session) {
-    if (peer->options.board.openAfterMs < 0) return;
-    session->boardGame = std::make_shared<BoardSession>();
-    session->boardGame->enteredMs = PeerNow(peer);
-}
-
-void ServiceBoard(TestPeer* peer, Session* session, uint32_t now) {
-    if (!session->boardGame) return;
-    BoardSession& b = *session->boardGame;
-    if (b.opened || now - b.enteredMs < static_cast<uint32_t>(peer->options.board.openAfterMs)) return;
+void OpenBoard(TestPeer* peer, Session* session, BoardSession& b) {
     b.opened = true;
     Bytes open{0, kGameType};
     PutPacked15(open, kBoardId);
@@ -165,8 +157,31 @@ void ServiceBoard(TestPeer* peer, Session* session, uint32_t now) {
     AppendLog(peer, session, 0, {}, "board: window " + std::to_string(kBoardId) + " opened with the start position");
 }
 
+}  // namespace
+
+void StartBoard(TestPeer* peer, Session* session) {
+    if (!peer->options.board.on) return;
+    session->boardGame = std::make_shared<BoardSession>();
+    session->boardGame->enteredMs = PeerNow(peer);
+}
+
+void ServiceBoard(TestPeer* peer, Session* session, uint32_t now) {
+    if (!session->boardGame) return;
+    BoardSession& b = *session->boardGame;
+    if (b.over && !b.closed && static_cast<int32_t>(now - b.closeAtMs) >= 0) {
+        b.closed = true;
+        Bytes close{1};
+        PutPacked15(close, kBoardId);
+        SendToSession(peer, session, kOpenCloseChannel, close);
+        AppendLog(peer, session, 0, {}, "board: window " + std::to_string(kBoardId) + " closed");
+    }
+    const int64_t after = peer->options.board.openAfterMs;
+    if (b.opened || after < 0 || now - b.enteredMs < static_cast<uint32_t>(after)) return;
+    OpenBoard(peer, session, b);
+}
+
 std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
-    if (channel != kBoardChannel || !session->boardGame) return "";
+    if (!session->boardGame || channel != kBoardChannel) return "";
     BoardSession& b = *session->boardGame;
     if (payload.size() != 7 || payload[2] != 0) return "board: move report of the wrong form";
     const uint32_t id = payload[0] | payload[1] << 8;
@@ -198,25 +213,35 @@ std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel,
     return note;
 }
 
+bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note) {
+    if (!session->boardGame || channel != kChatChannel) return false;
+    BoardSession& b = *session->boardGame;
+    const std::string text(payload.begin(), payload.end());
+    if (b.opened || text.find("draughts") == std::string::npos) return false;
+    OpenBoard(peer, session, b);
+    *note = "board: asked for in chat";
+    return true;
+}
+
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error) {
     std::istringstream words(line);
     std::string word;
     words >> word;
-    *recognised = word == "board";
+    *recognised = word == "board" || word == "board-after";
     if (!*recognised) return true;
-    int64_t ms = -1, moves = 3;
-    if (!(words >> ms) || ms < 0 || ms > 3600000) {
+    int64_t value = 0;
+    const bool given = static_cast<bool>(words >> value);
+    if (word == "board" && given && (value < 1 || value > 100)) {
         if (error != nullptr) *error = "cannot read \"" + line + "\"";
         return false;
     }
-    if (words >> moves) {
-        if (moves < 1 || moves > 100) {
-            if (error != nullptr) *error = "cannot read \"" + line + "\"";
-            return false;
-        }
+    if (word == "board-after" && (!given || value < 0 || value > 3600000)) {
+        if (error != nullptr) *error = "cannot read \"" + line + "\"";
+        return false;
     }
-    options->board.openAfterMs = ms;
-    options->board.moves = static_cast<int>(moves);
+    options->board.on = true;
+    if (word == "board" && given) options->board.moves = static_cast<int>(value);
+    if (word == "board-after") options->board.openAfterMs = value;
     return true;
 }
 

@@ -1,6 +1,6 @@
-// The guild registry and the characters' religion. The registry starts with four guilds; the Ravens'
-// officer Brann takes every newcomer in at once and makes them an officer, and two players wait on
-// the Ravens' list of join requests. Titles, relations and halls change the registry and the guild
+// The guild registry and the characters' religion. The registry starts with four guilds; the Ashen
+// Ravens' officer Brann takes every newcomer in at once and makes them an officer, and two players
+// wait on the Ravens' list of join requests. Titles, relations and halls change the registry and the guild
 // window is sent again; halls are rented against the character's bank gold. Every character starts
 // as an initiate of the village shrine: the religion requests join and leave, bless a player and
 // tithe (devotion grows by a tenth of the gold; the first 100 gold make a believer).
@@ -80,7 +80,7 @@ PeerGuild* FindGuild(GuildSession& g, uint16_t id) {
 }
 
 std::vector<PeerGuild> StartingGuilds() {
-    PeerGuild ravens{12, "Ravens", {{1, "Brann", 1}, {2, "Mira", 4}, {3, "Odo", 11}}, {{20, "Tam", 0}, {21, "Ivy", 0}},
+    PeerGuild ravens{12, "Ashen Ravens", {{1, "Brann", 1}, {2, "Mira", 4}, {3, "Odo", 11}}, {{20, "Tam", 0}, {21, "Ivy", 0}},
                      {{200, 1}, {7, 2}}};
     PeerGuild bears{200, "Bears", {{1, "Grum", 1}}, {}, {{12, 1}}};
     PeerGuild owls{7, "Owls", {{1, "Sage", 3}}, {}, {{12, 2}}};

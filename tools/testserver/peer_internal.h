@@ -187,6 +187,8 @@ bool ApplyGuildScriptLine(PeerOptions* options, const std::string& line, bool* r
 void StartBoard(TestPeer* peer, Session* session);
 void ServiceBoard(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+// A chat line asking for draughts opens the board (true, with *note, when it did).
+bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);

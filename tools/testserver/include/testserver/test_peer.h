@@ -84,9 +84,11 @@ struct PeerOptions {
         uint32_t bankGold = 500;     // the character's gold in the bank: halls and creation cost from it
         int guildLimit = 6;          // creation is refused at this many guilds
     } guilds;
-    // The board opponent (peer_board.cpp): opens a board this long after the character enters (< 0:
-    // never) and plays until the player has made `moves` moves or a side cannot move.
+    // The board opponent (peer_board.cpp): opens a board when the character asks in chat, or this long
+    // after the character enters (>= 0), and plays until the player has made `moves` moves or a side
+    // cannot move.
     struct Board {
+        bool on = false;
         int64_t openAfterMs = -1;
         int moves = 3;
     } board;
