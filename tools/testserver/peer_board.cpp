@@ -129,7 +129,7 @@ bool FindMove(const BoardSession& b, uint8_t colour, Move* found) {
     return false;
 }
 
-constexpr uint32_t kCloseAfterMs = 4000;
+constexpr uint32_t kCloseAfterMs = 2000;
 
 void EndGame(TestPeer* peer, Session* session, BoardSession& b, const std::string& text) {
     b.over = true;
