@@ -148,7 +148,7 @@ Canvas Board() {
         for (int row = 0; row < 8; ++row) {
             const int x0 = 60 + static_cast<int>(35.25 * column), x1 = 60 + static_cast<int>(35.25 * (column + 1));
             const int y0 = 32 + static_cast<int>(22.75 * row), y1 = 32 + static_cast<int>(22.75 * (row + 1));
-            const Colour face = (column + row) % 2 == 1 ? light : dark;  // the pieces stand on the dark squares, drawn 7 px up
+            const Colour face = (column + row) % 2 == 0 ? light : dark;  // pieces stand on the odd, dark squares
             c.Rect(x0, y0, x1 - x0, y1 - y0, face, Scale(face, 0.85));
         }
     c.Frame(59, 31, 284, 184, kOutline);
