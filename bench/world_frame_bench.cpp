@@ -82,7 +82,8 @@ void AddEntities(Village& v) {
             e.monsterType = monsterTypes > 0 ? 1 + n % monsterTypes : 0;
             e.body = e.monsterType;
             e.facing = n % 8;
-            e.animationFrame = n % 4;
+            e.sheetX = (n % 4) * 64;
+            e.sheetY = (n % 8) * 64;
             e.stepX = (n % 3) * 8.0;
         } else if (n < 70) {
             e.kind = world::render::kCharacter;

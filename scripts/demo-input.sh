@@ -176,7 +176,8 @@ if [ "${DEMO_WAY_IN_ONLY:-0}" = 1 ]; then
   exit 0
 fi
 echo "# The first frames of the game at dusk: the village around the crossing (grass, the dirt roads, the"
-echo "# market's flagstones), the braziers at its corners, the gate on the east road, the well:"
+echo "# market's flagstones), the braziers at its corners, the gate on the east road, the well; the two"
+echo "# villagers walking their rounds in their alignment auras (blue and red rings at their feet):"
 screenshot
 wait_ms "$game"
 echo "# The player says \"hello village\" in the chat entry and presses Enter."

@@ -8,15 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <span>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "art/pc1_picture.h"
+#include "data/effect_table.h"
 #include "ui/controls.h"
 #include "ui/drag_and_drop.h"
 #include "ui/notice_window.h"
 #include "ui/scroll.h"
 #include "platform/process.h"
 #include "temp_folder.h"
+#include "world/entities/entity_channels.h"
+#include "world/entities/frame_pass.h"
 
 namespace {
 
@@ -29,10 +35,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 int RunDatakit(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >datakit.txt 2>&1", QUORIN_DATAKIT_PROGRAM};
-    shell.insert(shell.end(), arguments.begin(), arguments.end());
-    const int process = platform::StartProgram("/bin/sh", shell, folder.string());
-    return process < 0 ? -1 : platform::WaitProgram(process);
+    return testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, arguments, folder);
 }
 
 class DemoContent : public testing::Test {
@@ -47,10 +50,11 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(status_, 0) << ReadText(folder_->Path() / "datakit.txt"); }
 
-    static art::PixelImage Picture(int number) {
+    static art::PixelImage Picture(int number, int group = 0) {
         art::PixelImage image;
         std::string error;
-        const fs::path path = folder_->Path() / "inst" / "ARTDIR" / "0" / (std::to_string(number) + ".PC1");
+        const fs::path path =
+            folder_->Path() / "inst" / "ARTDIR" / std::to_string(group) / (std::to_string(number) + ".PC1");
         EXPECT_TRUE(art::ReadPc1File(path.string(), &image, &error)) << number << ": " << error;
         return image;
     }
@@ -123,6 +127,32 @@ TEST_F(DemoContent, KeyedPicturesAreShapedAroundTheirHotSpots) {
                          ticks.pixels[row + size_t(ui::kTickBoxClearSourceX + x)];
         }
     EXPECT_GE(differing, 6u);
+}
+
+// The flash of a struck character, the blood drops of a wounded one, the glow and the alignment
+// auras: each number is an attachable effect whose frames, followed from the first by its rules,
+// all show a 64 x 64 picture of the effect group that has something drawn.
+TEST_F(DemoContent, EffectsTheClientAttachesHavePicturesForEveryFrame) {
+    std::vector<client::data::Effect> effects;
+    const std::string file = ReadText(folder_->Path() / "inst" / client::data::kEffectFileName);
+    ASSERT_TRUE(client::data::ParseEffects(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &effects));
+    for (int number : {world::kFlashEffect, world::kBloodEffectA, world::kBloodEffectB, world::kGlowEffect,
+                       world::kGlowEffect + 1, world::kGlowEffect + 2}) {
+        SCOPED_TRACE(number);
+        ASSERT_LT(size_t(number), effects.size());
+        const client::data::Effect& effect = effects[size_t(number)];
+        EXPECT_GT(effect.attachValue, 0);
+        std::set<int> visited;
+        for (int f = 0; f >= 0 && f < int(effect.picture.size()) && visited.insert(f).second;) {
+            const art::PixelImage image = Picture(effect.picture[size_t(f)], 12);
+            EXPECT_EQ(image.width, 64u);
+            EXPECT_EQ(image.height, 64u);
+            EXPECT_GT(image.pixels.size() - size_t(std::count(image.pixels.begin(), image.pixels.end(), 0)), 0u) << f;
+            const uint8_t rule = effect.nextRule[size_t(f)];
+            f = rule == 0 ? f + 1 : rule == 1 ? effect.jumpTarget[size_t(f)] : -1;
+        }
+        EXPECT_GE(visited.size(), 4u);
+    }
 }
 
 // The peer's accounts: "account <name> <password>" once, no characters; name and password are what

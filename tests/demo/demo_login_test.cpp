@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "art/pc1_picture.h"
 #include "client_run.h"
 #include "formats/png.h"
@@ -179,7 +180,7 @@ protected:
 };
 
 TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
-    ASSERT_EQ(Run("exec \"$0\" inst tree accounts.txt", {QUORIN_DATAKIT_PROGRAM}, "datakit.txt"), 0)
+    ASSERT_EQ(testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree", "accounts.txt"}, folder_.Path()), 0)
         << client_test::ReadFile(folder_.Path() / "datakit.txt");
     std::string account, password;
     {

@@ -1,22 +1,29 @@
-// The demo installation for tests: datakit writes it (and its patch tree) into a folder the test
-// owns, once per suite. Only for test programs built with QUORIN_DATAKIT_PROGRAM.
+// The demo installation for tests: what datakit writes (the installation, its patch tree, the peer's
+// accounts, the maps as installed) in a folder the test owns.
+//
+// A full installation takes a minute or more to draw in a sanitizer build, and dozens of test
+// processes ask for one. datakit's output depends only on the program and its arguments (the same
+// bytes in any folder), so the first run of a datakit build with a set of arguments fills a cache
+// beside the build, under a lock, and every later run copies it.
 #pragma once
 
 #include <filesystem>
 #include <string>
-
-#include "platform/process.h"
+#include <vector>
 
 namespace testing_support {
 
+// Runs `program` (a datakit) with `arguments` in `folder`, or copies into `folder` what an earlier
+// run of the same program with the same arguments wrote there. datakit's own output lands in
+// folder/datakit.txt either way. Returns datakit's exit status, or -1 when it could not be started
+// or its output not copied. Arguments name places inside the folder (relative paths).
+int RunDatakitOnce(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& folder);
+
 #ifdef QUORIN_DATAKIT_PROGRAM
-// Runs `datakit inst tree` in `folder`, its output in folder/datakit.txt. Returns datakit's exit
-// status, or -1 when it could not be started. The installation is folder/inst.
+// `datakit inst tree` in `folder`: the installation is folder/inst.
 inline int WriteDemoInstallation(const std::filesystem::path& folder) {
-    const std::filesystem::path log = folder / "datakit.txt";
-    const int process = platform::StartProgram(
-        "/bin/sh", {"-c", "exec \"$0\" inst tree >\"$1\" 2>&1", QUORIN_DATAKIT_PROGRAM, log.string()}, folder.string());
-    return process < 0 ? -1 : platform::WaitProgram(process);
+    return RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree"}, folder);
 }
 #endif
 

@@ -47,6 +47,10 @@ int FacingTowards(int dx, int dy) {
 
 const Look& LookOf(const VillageBot& bot, size_t index) { return kLooks[index % 2][bot.lookIndex % 2]; }
 
+// The first bot walks in the good aura, the second in the evil one (the effects the client attaches
+// for aura 1 and 2).
+uint8_t AuraOf(size_t index) { return index % 2 == 0 ? 1 : 2; }
+
 Bytes PlayerUpdate(const VillageBot& bot, size_t index) {
     const auto [x, y] = bot.route[bot.at];
     const Look& look = LookOf(bot, index);
@@ -60,6 +64,7 @@ Bytes PlayerUpdate(const VillageBot& bot, size_t index) {
     put16(2, x);
     put16(4, y);
     b[6] = static_cast<uint8_t>(bot.facing);
+    b[7] = AuraOf(index);
     put16(8, kKarmaBias + 60);
     put16(12, look.armour);
     put16(15, 40);
@@ -188,7 +193,7 @@ std::string AnswerAppearanceRequest(TestPeer* peer, Session* session, VillageSes
     const Look& look = LookOf(*bot, index);
     Bytes b;
     PutLe16(b, bot->revision);
-    b.insert(b.end(), {slot, 0, 0, 1});
+    b.insert(b.end(), {slot, 0, AuraOf(index), 1});
     for (int value : {50, 20, look.armour, look.helmet, look.shield, look.gauntlets, look.boots, look.weapon})
         PutPacked15(b, static_cast<uint32_t>(value));
     b.push_back(static_cast<uint8_t>(index == 0 ? 0x02 : 0x11));

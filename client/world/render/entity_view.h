@@ -60,6 +60,9 @@ struct EntityView {
     int spriteDirection = 0;
     std::string animationName = "stand";
     int animationFrame = 0;
+    // A creature sheet's source in pixels: the current column's x and the direction row's y, as the
+    // sheet animation keeps them.
+    int sheetX = 0, sheetY = 0;
     int animationMode = 0;  // 5 and 6: gone from view (no effects, no hover)
     uint32_t tint = 0;      // 0: none
     double groundNow = 0;

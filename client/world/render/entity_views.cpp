@@ -54,6 +54,8 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
     v->facing = static_cast<int>(e.facing & 7);
     v->frame = e.frame;
     v->animationFrame = e.frame;
+    v->sheetX = e.frame;
+    v->sheetY = e.frameBase;
     v->animationMode = static_cast<int>(e.animMode & kRunningStateMask);
     v->tint = e.tint;
     v->groundNow = e.groundNow;

@@ -580,8 +580,8 @@ void WorldScene::DrawCreature(const FrameInput& in, EntityView& e, int ex, int e
     const int drawH = type != nullptr && type->heightOverride > 0 ? type->heightOverride : H;
     const int x = ex - drawW / 2 + 32, y = ey - drawH + 16;
     const bool animated = body != nullptr && (body->animationFlags & 1) != 0;
-    const int sx = animated ? 0 : e.animationFrame * W;
-    const int sy = animated || body == nullptr || body->directionRows == 0 ? 0 : e.facing * H;
+    const int sx = animated ? 0 : e.sheetX;
+    const int sy = animated ? 0 : e.sheetY;
     if (body != nullptr && body->hovering != 0) Blit(x, y, W, H, sx, sy, group, number, drivers::kBlitShadow, 128);
     if (animated) {
         char name[32];

@@ -43,28 +43,17 @@ int32_t ColourChannel(uint32_t colour, int c) {
     return static_cast<int32_t>((colour >> kShift[c]) & 0xFF);
 }
 
-// Linear filtering of the texture at texel coordinates (tu, tv) (texel centres at + 0.5), edges
-// clamped; 8-bit red, green and blue.
-template <PixelKind K>
-void SampleTexture(const PixelView& texture, double tu, double tv, int32_t out[3]) {
-    const double u = tu - 0.5, v = tv - 0.5;
-    const double u0 = std::floor(u), v0 = std::floor(v);
-    const auto fu = static_cast<int32_t>((u - u0) * kFilterOne), fv = static_cast<int32_t>((v - v0) * kFilterOne);
-    const auto clampX = [&](double x) { return static_cast<int32_t>(std::clamp<double>(x, 0, texture.width - 1)); };
-    const auto clampY = [&](double y) { return static_cast<int32_t>(std::clamp<double>(y, 0, texture.height - 1)); };
-    const int32_t xs[2] = {clampX(u0), clampX(u0 + 1)}, ys[2] = {clampY(v0), clampY(v0 + 1)};
-    for (int c = 0; c < 3; ++c) {
-        int32_t rows[2];
-        for (int r = 0; r < 2; ++r) {
-            const auto at = [&](int32_t x) {
-                return Channel8<K>(reinterpret_cast<const typename FormatTraits<K>::Pixel*>(
-                                       texture.base + static_cast<ptrdiff_t>(ys[r]) * texture.pitch)[x],
-                                   c);
-            };
-            rows[r] = at(xs[0]) * (kFilterOne - fu) + at(xs[1]) * fu;
-        }
-        out[c] = (rows[0] * (kFilterOne - fv) + rows[1] * fv) / (kFilterOne * kFilterOne);
-    }
+// Linear filtering of the texture: for one texel coordinate t (texel centres at + 0.5), the two
+// texels on either side (edges clamped) and the fixed-point weight of the second.
+struct FilterTap {
+    int32_t first, second, weight;
+};
+
+FilterTap TapAt(double t, int32_t size) {
+    const double u = t - 0.5;
+    const double u0 = std::floor(u);
+    const auto clamp = [&](double x) { return static_cast<int32_t>(std::clamp<double>(x, 0, size - 1)); };
+    return {clamp(u0), clamp(u0 + 1), static_cast<int32_t>((u - u0) * kFilterOne)};
 }
 
 template <PixelKind K>
@@ -83,19 +72,31 @@ void DrawParticle(const PixelView& view, const PixelView& texture, const Particl
     const auto endRow = static_cast<int32_t>(std::clamp<double>(std::ceil(bottom - 0.5), 0, view.height));
     int32_t colour[4];
     for (int c = 0; c < 4; ++c) colour[c] = ColourChannel(p.colour, c);
-    if (colour[3] == 0) return;
+    if (colour[3] == 0 || firstCol >= endCol || firstRow >= endRow) return;
     // Texture (0, 0) sits at (x - s, y - s) and (1, 1) at (x + s, y + s), also when s is negative.
     const double originX = p.x - p.halfSize, originY = p.y - p.halfSize;
+    // The columns' taps are the same on every row: worked out once per particle.
+    thread_local std::vector<FilterTap> columns;
+    columns.resize(static_cast<size_t>(endCol - firstCol));
+    for (int32_t col = firstCol; col < endCol; ++col)
+        columns[static_cast<size_t>(col - firstCol)] = TapAt((col + 0.5 - originX) / size * texture.width, texture.width);
+    const auto textureRow = [&](int32_t y) {
+        return reinterpret_cast<const Pixel*>(texture.base + static_cast<ptrdiff_t>(y) * texture.pitch);
+    };
     for (int32_t row = firstRow; row < endRow; ++row) {
         Pixel* pixels = reinterpret_cast<Pixel*>(view.base + static_cast<ptrdiff_t>(row) * view.pitch);
-        const double tv = (row + 0.5 - originY) / size * texture.height;
+        const FilterTap v = TapAt((row + 0.5 - originY) / size * texture.height, texture.height);
+        const Pixel* upper = textureRow(v.first);
+        const Pixel* lower = textureRow(v.second);
         for (int32_t col = firstCol; col < endCol; ++col) {
-            const double tu = (col + 0.5 - originX) / size * texture.width;
-            int32_t texel[3];
-            SampleTexture<K>(texture, tu, tv, texel);
+            const FilterTap& u = columns[static_cast<size_t>(col - firstCol)];
+            const Pixel a = upper[u.first], b = upper[u.second], c0 = lower[u.first], d0 = lower[u.second];
             const uint32_t d = pixels[col];
             pixels[col] = static_cast<Pixel>(MapChannels<K>([&](int c, int32_t maximum) {
-                const int32_t added = texel[c] * colour[c] * colour[3] / (kChannelMax8 * kChannelMax8);
+                const int32_t top = Channel8<K>(a, c) * (kFilterOne - u.weight) + Channel8<K>(b, c) * u.weight;
+                const int32_t bottom = Channel8<K>(c0, c) * (kFilterOne - u.weight) + Channel8<K>(d0, c) * u.weight;
+                const int32_t texel = (top * (kFilterOne - v.weight) + bottom * v.weight) / (kFilterOne * kFilterOne);
+                const int32_t added = texel * colour[c] * colour[3] / (kChannelMax8 * kChannelMax8);
                 return std::min(maximum, ChannelOf<K>(d, c) + (added >> (8 - T::kBits[c])));
             }));
         }

@@ -1,9 +1,12 @@
 // The sprite cache and the frame-reference cache: 256 buckets of doubly linked entries each, keyed
 // by the two sprite numbers and the name, filled from the sprite archives on first use.
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine.h"
 #include "formats/sprite_record.h"
@@ -57,6 +60,38 @@ void Unlink(Bucket& bucket, Node* node) {
 
 std::string KeptName(const char* name) { return std::string(name).substr(0, kSpriteNameLimit); }
 
+// Records an archive does not hold. The world asks for some every frame (a worn piece drawn for an
+// animation its archive lacks, a figure's frame references under a name nobody wrote), and each
+// miss would open the archive and read its index again; a miss is believed for a while instead,
+// so an archive replaced while the game runs is still read soon after.
+class MissMemory {
+public:
+    bool Recent(int32_t first, int32_t second, const std::string& key) {
+        const auto found = misses_.find(Key(first, second, key));
+        if (found == misses_.end()) return false;
+        if (Clock::now() < found->second) return true;
+        misses_.erase(found);
+        return false;
+    }
+    void Note(int32_t first, int32_t second, const std::string& key) {
+        // Bounded: a flood of distinct names forgets everything rather than growing.
+        if (misses_.size() >= kLimit) misses_.clear();
+        misses_[Key(first, second, key)] = Clock::now() + kBelieved;
+    }
+    void Forget(int32_t first, int32_t second, const std::string& key) { misses_.erase(Key(first, second, key)); }
+    void Clear() { misses_.clear(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kBelieved = std::chrono::seconds(2);
+    static constexpr size_t kLimit = 4096;
+    static std::string Key(int32_t first, int32_t second, const std::string& key) {
+        return std::to_string(first) + '/' + std::to_string(second) + '/' + key;
+    }
+    std::unordered_map<std::string, Clock::time_point> misses_;
+};
+MissMemory spriteMisses, referenceMisses;
+
 // Reads one record of a sprite archive; the location stays valid until the next locate.
 template <typename Use>
 bool WithRecord(int32_t first, int32_t second, const char* key, Use use) {
@@ -82,6 +117,7 @@ SpriteEntry* FindOrLoadSprite(int32_t first, int32_t second, const char* name) {
     for (SpriteNode* node = bucket.head; node != nullptr; node = node->next) {
         if (node->entry.first == first && node->entry.second == second && node->entry.name == kept) return &node->entry;
     }
+    if (spriteMisses.Recent(first, second, kept)) return nullptr;
     auto* node = new SpriteNode;
     const PixelKind kind = TheEngine().backBuffer.kind;
     const bool loaded = WithRecord(first, second, name, [&](const uint8_t* data, size_t size) {
@@ -89,6 +125,7 @@ SpriteEntry* FindOrLoadSprite(int32_t first, int32_t second, const char* name) {
     });
     if (!loaded) {
         delete node;
+        spriteMisses.Note(first, second, kept);
         return nullptr;
     }
     BuildSpriteSpans(&node->entry);
@@ -103,6 +140,7 @@ SpriteEntry* FindOrLoadSprite(int32_t first, int32_t second, const char* name) {
 void EliminateSprite(int32_t first, int32_t second, const char* name) {
     if (name == nullptr) return;
     const std::string kept = KeptName(name);
+    spriteMisses.Forget(first, second, kept);
     SpriteBucket& bucket = spriteBuckets[SpriteBucketIndex(name)];
     for (SpriteNode* node = bucket.head; node != nullptr;) {
         SpriteNode* next = node->next;
@@ -140,6 +178,7 @@ void SpriteMaintenanceStep(bool memoryPressure) {
 }
 
 void ClearSpriteCache() {
+    spriteMisses.Clear();
     for (SpriteBucket& bucket : spriteBuckets) {
         while (bucket.head != nullptr) Unlink(bucket, bucket.head);
     }
@@ -167,12 +206,14 @@ int32_t QueryFrameReference(int32_t first, int32_t second, const char* name, int
         }
     }
     if (found == nullptr) {
+        if (referenceMisses.Recent(first, second, key)) return 0;
         auto* node = new ReferenceNode;
         const bool loaded = WithRecord(first, second, key.c_str(), [&](const uint8_t* data, size_t size) {
             return ParseFrameReferenceRecord(data, size, &node->entry);
         });
         if (!loaded) {
             delete node;
+            referenceMisses.Note(first, second, key);
             return 0;
         }
         node->entry.first = first;
@@ -196,6 +237,7 @@ void FrameReferenceMaintenanceStep() {
 }
 
 void ClearFrameReferenceCache() {
+    referenceMisses.Clear();
     for (ReferenceBucket& bucket : referenceBuckets) {
         while (bucket.head != nullptr) Unlink(bucket, bucket.head);
     }

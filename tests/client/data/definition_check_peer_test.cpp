@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "datakit_install.h"
 #include "core/data_file_loaders.h"
 #include "data/definition_checksums.h"
 #include "data/game_data.h"
@@ -30,9 +31,9 @@ protected:
         PeerSession::SetUp();
         ClearGameData();
         // The demo installation in the client's folder, loaded as early initialization loads it.
-        const int process = platform::StartProgram(
-            QUORIN_DATAKIT_PROGRAM, {game_.String(), (scratch_.Path() / "tree").string()}, scratch_.String());
-        ASSERT_EQ(process < 0 ? -1 : platform::WaitProgram(process), 0);
+        ASSERT_EQ(testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree"}, scratch_.Path()), 0);
+        std::filesystem::copy(scratch_.Path() / "inst", game_.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         RegisterDataFileLoaders();
         for (const client::DataFileLoader& row : client::DataFileLoaders()) ASSERT_TRUE(row.load()) << row.fileName;
         objects_ = FileChecksum(ReadBytes(game_.Path() / "objects.dat"));

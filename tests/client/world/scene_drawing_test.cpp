@@ -243,6 +243,26 @@ TEST_F(SceneTest, CreatureBlendModes) {
     EXPECT_NE(Drawn()[0].values[9], first);
 }
 
+// The sheet animation keeps the column and the direction row in pixels; the picture is cut there
+// (a walking wolf facing south-west, its third column and fourth row; a corpse on its death column).
+TEST_F(SceneTest, CreaturesAreCutFromTheirSheetColumnAndRow) {
+    EntityView monster;
+    monster.kind = kCharacter;
+    monster.x = kOriginX, monster.y = kOriginY;
+    monster.body = 1;  // 80 x 60
+    monster.monsterType = 1;
+    in_.entities = {&monster};
+    const int ex = kCentreX, ey = kCentreY - 32;
+    for (const auto& [kind, sheetX, sheetY] : {std::tuple{kCharacter, 160, 180}, std::tuple{kCorpse, 560, 60}}) {
+        monster.kind = kind;
+        monster.sheetX = sheetX;
+        monster.sheetY = sheetY;
+        monster.facing = 5;  // the row comes from the sheet animation, not the facing
+        Frame();
+        EXPECT_EQ(Drawn(), std::vector<Call>{Blit(ex - 40 + 32, ey - 60 + 16, 80, 60, sheetX, sheetY, 4, 1, 1, 0)}) << kind;
+    }
+}
+
 TEST_F(SceneTest, CreatureShadowStretchAndParentalSwitches) {
     client::data::g_gameData.monsters[0].widthOverride = 40;
     client::data::g_gameData.monsters[0].heightOverride = 30;

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "client_run.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -53,7 +54,7 @@ class WorldPeer : public testing::Test {
 protected:
     void SetUp() override {
         inst_ = folder_.Path() / "inst";
-        ASSERT_EQ(Run("exec \"$0\" inst tree accounts.txt", {QUORIN_DATAKIT_PROGRAM}, "datakit.txt"), 0)
+        ASSERT_EQ(testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree", "accounts.txt"}, folder_.Path()), 0)
             << client_test::ReadFile(folder_.Path() / "datakit.txt");
         for (const auto& entry : fs::directory_iterator(folder_.Path() / "installed-maps"))
             fs::copy_file(entry.path(), inst_ / entry.path().filename(), fs::copy_options::overwrite_existing);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "client_run.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -44,7 +45,7 @@ TEST(Dplay8Client, TheClientLogsInAndEntersTheGameOverMessageSessions) {
         const int process = platform::StartProgram("/bin/sh", shell, folder.String());
         return process < 0 ? -1 : platform::WaitProgram(process);
     };
-    ASSERT_EQ(run("exec \"$0\" inst tree accounts.txt", {QUORIN_DATAKIT_PROGRAM}, "datakit.txt"), 0)
+    ASSERT_EQ(testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree", "accounts.txt"}, folder.Path()), 0)
         << client_test::ReadFile(folder.Path() / "datakit.txt");
     std::string account, password;
     {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "art/sprite_record.h"
 #include "art_tool_runner.h"
 #include "storage/archive.h"
+#include "../../support/datakit_install.h"
 #include "../../support/temp_folder.h"
 
 namespace {
@@ -21,13 +25,17 @@ class DemoArt : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new testing_support::TempFolder;
-        run_ = art_test::RunProgram("datakit", (folder_->Path() / "game").string() + " " + (folder_->Path() / "tree").string());
+        const char* gameDir = std::getenv("QUORIN_GAME_DIR");
+        const std::string datakit = std::string(gameDir != nullptr ? gameDir : ".") + "/datakit";
+        run_.exitCode = testing_support::RunDatakitOnce(datakit, {"inst", "tree"}, folder_->Path());
+        std::ifstream log(folder_->Path() / "datakit.txt");
+        run_.output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     }
     static void TearDownTestSuite() {
         delete folder_;
         folder_ = nullptr;
     }
-    static fs::path Game() { return folder_->Path() / "game"; }
+    static fs::path Game() { return folder_->Path() / "inst"; }
 
     static testing_support::TempFolder* folder_;
     static art_test::ToolRun run_;

@@ -1,9 +1,8 @@
 // What the village's entities are drawn from, beside the figure's plain animations (art.cpp): the
 // figure's animations per weapon suffix, the fighting, dying and laughing animations the village's
 // messages ask for, the worn pieces of every item that can be worn (one sprite archive per item in
-// its slot's layer, a sprite for every animation of the body), a creature sheet for every body of
-// the body table (walk, attack and death columns, one row per direction; the death columns are the
-// corpses), the ethereal gate's eight frames, and the decorations' standards and glows.
+// its slot's layer, a sprite for every animation of the body), and the decorations' standards and
+// glows. The creature sheets and the gate are the world writer's.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -26,10 +25,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kSpriteWidth = 64, kSpriteHeight = 72;
 constexpr int kDirections = 8;
 constexpr int kFigureArchive = 1;  // the frame references the client reads are those of archive 0/1
-constexpr int kCreatureGroup = 4, kGateGroup = 10, kGatePicture = 100;
-constexpr int kBodyCount = 7, kBodySide = 64;
-constexpr int kWalkColumns = 4, kAttackColumns = 3, kDeathColumns = 3;
-constexpr int kGateFrames = 8, kGateWidth = 96, kGateHeight = 128;
 
 void Facing(int direction, double* dx, double* dy) {
     const double angle = kPi * 0.75 + direction * kPi / 4;
@@ -365,53 +360,6 @@ bool WriteWornPieces(const std::string& installation, std::string* error) {
     return true;
 }
 
-// One body's sheet: columns walk, attack, death; one row per direction.
-Canvas DrawSheet(int body) {
-    const int columns = kWalkColumns + kAttackColumns + kDeathColumns;
-    Canvas c(columns * kBodySide, kDirections * kBodySide);
-    const Colour colours[kBodyCount] = {{150, 130, 110}, {120, 120, 130}, {230, 225, 200}, {90, 150, 70},
-                                        {170, 120, 80},  {255, 120, 40},  {200, 200, 220}};
-    const Colour colour = colours[(body - 1) % kBodyCount];
-    for (int row = 0; row < kDirections; ++row) {
-        double dx, dy;
-        Facing(row, &dx, &dy);
-        for (int column = 0; column < columns; ++column) {
-            const int x0 = column * kBodySide, y0 = row * kBodySide;
-            const bool attack = column >= kWalkColumns && column < kWalkColumns + kAttackColumns;
-            const int death = column - kWalkColumns - kAttackColumns;
-            const double step = std::sin(column * kPi / 2);
-            const double lunge = attack ? 8 * std::sin((column - kWalkColumns + 1) * kPi / 4) : 0;
-            double cx = x0 + 32 + dx * lunge, cy = y0 + 40 + dy * lunge;
-            double rx = 16, ry = 12;
-            if (death >= 0) {
-                ry = 12 - 3.5 * (death + 1);
-                cy = y0 + 56 - ry;
-                rx = 18 + 2 * death;
-            }
-            c.Ball(cx, cy, rx, ry, colour, Scale(colour, 0.5));
-            if (death < 0) {
-                for (int leg = -1; leg <= 1; leg += 2)
-                    c.Line(cx + leg * 8, cy + 8, cx + leg * 9 + step * 3 * leg, y0 + 60, 3, Scale(colour, 0.6));
-                c.Ball(cx + dx * 14, cy - 6 + dy * 8, 6, 6, Scale(colour, 1.2), Scale(colour, 0.6));
-            }
-        }
-    }
-    return c;
-}
-
-Canvas DrawGate() {
-    Canvas c(kGateFrames * kGateWidth, kGateHeight);
-    for (int f = 0; f < kGateFrames; ++f) {
-        const double cx = f * kGateWidth + 48.0, cy = 64;
-        for (int ring = 4; ring >= 0; --ring) {
-            const double wobble = 3 * std::sin((f + ring) * kPi / 4);
-            c.Ball(cx, cy, 14 + ring * 7 + wobble, 30 + ring * 7 - wobble, Mix({220, 240, 255}, {60, 40, 160}, ring / 4.0),
-                   Mix({150, 200, 255}, {30, 20, 90}, ring / 4.0));
-        }
-    }
-    return c;
-}
-
 // Decorations are drawn from the wall pictures in cells of the wall size (64 x 128 for pictures
 // the wall table does not list). A decoration with a direction is a standard on a pole, one column
 // per half-direction (column k turned by (13 - k) eighths of a half turn); its state tints it.
@@ -468,10 +416,7 @@ bool WriteDecorations(const std::string& root, std::string* error) {
 
 bool WriteEntityArt(const DemoPaths& paths, std::string* error) {
     const std::string& root = paths.installation;
-    if (!WriteFigureSuffixes(root, error) || !WriteWornPieces(root, error) || !WriteDecorations(root, error)) return false;
-    for (int body = 1; body <= kBodyCount; ++body)
-        if (!SavePicture(root, kCreatureGroup, body, DrawSheet(body), "creature sheet", error)) return false;
-    return SavePicture(root, kGateGroup, kGatePicture, DrawGate(), "ethereal gate", error);
+    return WriteFigureSuffixes(root, error) && WriteWornPieces(root, error) && WriteDecorations(root, error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/description_files.h"
 #include "data/game_data_files.h"
 #include "datakit.h"
+#include "demo_effects.h"
 #include "platform/paths.h"
 
 namespace {
@@ -335,18 +336,7 @@ void AddWorldTables(GameData* data) {
     sequence(&arrow.nextRule, 1);
     data->projectiles = {bolt, arrow};
 
-    Effect sparkle;
-    sparkle.tempo = 2;
-    sparkle.attachValue = 1;
-    for (int f = 0; f < 8; ++f) {
-        sparkle.picture[f] = f + 1;
-        sparkle.offsetX[f] = 128;
-        sparkle.offsetY[f] = static_cast<uint8_t>(128 - 2 * f);
-    }
-    sequence(&sparkle.nextRule, 8);
-    Effect smoke = sparkle;
-    smoke.drawnBehind = 1;
-    data->effects = {sparkle, smoke};
+    data->effects = datakit::DemoEffects();
 
     Animation fountain;
     fountain.tempo = 3;

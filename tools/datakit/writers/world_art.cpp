@@ -260,26 +260,34 @@ Canvas Gate() {
 
 // ---- Creature sheets ---------------------------------------------------------------------------
 
-// Bodies 1-6 (rat, wolf, skeleton, goblin, shopkeeper, fire imp): one row of ten 64 x 64 frames
-// (walking, attacking, dying), feet at the bottom centre, where the world puts the tile's centre.
-constexpr int kCreatureGroup = 4, kBodyCell = 64, kBodyFrames = 10;
+// Bodies 1-7 (rat, wolf, skeleton, goblin, shopkeeper, fire imp, warden): ten 64 x 64 columns
+// (four walking, three attacking, three dying) in eight rows, one per direction; feet at the bottom
+// centre, where the world puts the tile's centre. A creature faces right as drawn and is mirrored
+// in the rows whose direction points left on the screen.
+constexpr int kCreatureGroup = 4, kBodyCell = 64, kBodyFrames = 10, kBodyRows = 8, kBodies = 7;
+constexpr int kFirstAttackFrame = 4, kFirstDeathFrame = 7;
 
-void Creature(Canvas& c, int body, int frame) {
-    const int ox = frame * kBodyCell;
+bool FacesLeft(int row) { return std::cos(3.14159265358979 * (0.75 + row / 4.0)) < 0; }
+
+void Creature(Canvas& c, int body, int frame, int row) {
+    const int ox = frame * kBodyCell, oy = row * kBodyCell;
+    const double s = FacesLeft(row) ? -1 : 1;  // horizontal offsets turn with the facing
     const double bob = 2 * std::sin(frame * 1.6);
-    const bool dying = frame >= 7;
-    const double sink = dying ? (frame - 6) * 6 : 0;
-    const double feet = 62, cx = ox + 32;
+    const bool attacking = frame >= kFirstAttackFrame && frame < kFirstDeathFrame;
+    const double lunge = attacking ? 5 * std::sin((frame - kFirstAttackFrame + 1) * 3.14159265358979 / 4) : 0;
+    const bool dying = frame >= kFirstDeathFrame;
+    const double sink = dying ? (frame - kFirstDeathFrame + 1) * 6 : 0;
+    const double feet = oy + 62, cx = ox + 32 + s * lunge;
     switch (body) {
         case 1:  // rat
             c.Ball(cx, feet - 7 + sink * 0.2, 13, 7, {150, 130, 120}, {70, 60, 55});
-            c.Ball(cx + 11, feet - 10, 5, 4, {170, 150, 140}, {90, 80, 70});
-            c.Line(cx - 12, feet - 6, cx - 24, feet - 2 - bob, 1.5, {200, 150, 150});
+            c.Ball(cx + s * 11, feet - 10, 5, 4, {170, 150, 140}, {90, 80, 70});
+            c.Line(cx - s * 12, feet - 6, cx - s * 24, feet - 2 - bob, 1.5, {200, 150, 150});
             break;
         case 2:  // wolf
             c.Ball(cx, feet - 16 + sink * 0.5, 18, 9, {150, 150, 160}, {60, 60, 70});
-            c.Ball(cx + 16, feet - 24 + bob, 7, 6, {170, 170, 180}, {80, 80, 90});
-            for (int leg : {-10, -4, 6, 12}) c.Line(cx + leg, feet - 10, cx + leg + bob, feet, 2.5, {80, 80, 90});
+            c.Ball(cx + s * 16, feet - 24 + bob, 7, 6, {170, 170, 180}, {80, 80, 90});
+            for (int leg : {-10, -4, 6, 12}) c.Line(cx + s * leg, feet - 10, cx + s * (leg + bob), feet, 2.5, {80, 80, 90});
             break;
         case 3:  // skeleton
             c.Ball(cx, feet - 44 + sink, 6, 7, {240, 240, 225}, {150, 150, 140});
@@ -295,19 +303,25 @@ void Creature(Canvas& c, int body, int frame) {
             for (int side : {-1, 1}) c.Line(cx + side * 6, feet - 38 + sink, cx + side * 13, feet - 44 + sink, 2, {110, 170, 70});
             break;
         case 5:  // shopkeeper
-            c.Rect(ox + 22, int(feet - 40), 20, 40, {120, 60, 110}, {60, 30, 55});
-            c.Ball(cx, feet - 46, 8, 8, {236, 190, 150}, {150, 110, 80});
+            c.Rect(int(cx) - 10, int(feet - 40 + sink), 20, int(40 - sink), {120, 60, 110}, {60, 30, 55});
+            c.Ball(cx, feet - 46 + sink, 8, 8, {236, 190, 150}, {150, 110, 80});
+            break;
+        case 7:  // warden: a tall armoured guard with a spear
+            c.Rect(int(cx) - 9, int(feet - 44 + sink), 18, int(44 - sink), {130, 140, 160}, {60, 65, 80});
+            c.Ball(cx, feet - 50 + sink, 7, 7, {190, 195, 210}, {90, 95, 110});
+            c.Line(cx + s * 12, feet - 2, cx + s * 14, feet - 58 + sink, 2, {140, 110, 70});
             break;
         default:  // fire imp, hovering
             c.Ball(cx, feet - 34 + bob + sink, 10, 12, {255, 190, 70}, {200, 50, 10});
-            c.Ball(cx, feet - 48 + bob + sink, 6, 6, {255, 220, 120}, {220, 80, 20});
+            c.Ball(cx + s * 2, feet - 48 + bob + sink, 6, 6, {255, 220, 120}, {220, 80, 20});
             break;
     }
 }
 
 Canvas CreatureSheet(int body) {
-    Canvas c(kBodyCell * kBodyFrames, kBodyCell);
-    for (int f = 0; f < kBodyFrames; ++f) Creature(c, body, f);
+    Canvas c(kBodyCell * kBodyFrames, kBodyCell * kBodyRows);
+    for (int row = 0; row < kBodyRows; ++row)
+        for (int f = 0; f < kBodyFrames; ++f) Creature(c, body, f, row);
     return c;
 }
 
@@ -328,8 +342,8 @@ bool WriteWorldArt(const datakit::DemoPaths& paths, std::string* error) {
                              {7, "wall lamp", &WallLamp}};
     for (const WallArt& wall : walls)
         if (!SavePicture(root, kWallGroup, wall.number, wall.draw(), wall.what, error)) return false;
-    const char* bodies[] = {"rat", "wolf", "skeleton", "goblin", "shopkeeper", "fire imp"};
-    for (int body = 1; body <= 6; ++body)
+    const char* bodies[kBodies] = {"rat", "wolf", "skeleton", "goblin", "shopkeeper", "fire imp", "warden"};
+    for (int body = 1; body <= kBodies; ++body)
         if (!SavePicture(root, kCreatureGroup, body, CreatureSheet(body), bodies[body - 1], error)) return false;
     const char* textures[] = {"particle dot", "particle spark", "rain streak", "smoke puff"};
     for (int k = 0; k < 4; ++k)

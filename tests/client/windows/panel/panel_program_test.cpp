@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "datakit_install.h"
 #include "client_run.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -156,7 +157,7 @@ protected:
     }
 
     void Install() {
-        ASSERT_EQ(Run("exec \"$0\" inst tree accounts.txt", {QUORIN_DATAKIT_PROGRAM}, "datakit.txt"), 0)
+        ASSERT_EQ(testing_support::RunDatakitOnce(QUORIN_DATAKIT_PROGRAM, {"inst", "tree", "accounts.txt"}, folder_.Path()), 0)
             << client_test::ReadFile(folder_.Path() / "datakit.txt");
         std::istringstream lines(client_test::ReadFile(folder_.Path() / "accounts.txt"));
         std::string kind;
