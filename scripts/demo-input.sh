@@ -409,6 +409,98 @@ done
 wait_ms 1000
 echo "# The practice monster dead, its corpse on the ground:"
 screenshot
+# Guilds, religion and the board (windows at their rectangles; a list's first row 5 px below its top).
+#   guild list at (206, 66): first row 250 96, "join" 10-58 x 166-178, "new" 116-164 x 166-178
+#   guild window, officer layout, at (146, 41): first member 380 102, "title" 204-256 x 198-209,
+#                                       "relate" 9-96 x 216-228, "close" 311-363 x 216-228
+#   title window at (235, 84): second row (Count) 275 147, "ok" 10-56 x 131-143
+#   relation window at (234, 84): first row 274 114, "Peace" tick box 85-95 x 108-118, "ok" as above
+#   guild creation at (206, 125): "ok" 10-58 x 49-60
+#   religion page at (96, 370): gold box 353-433 x 89-102, "tithe" 319-464 x 78-89
+#   board window at (120, 30): the square of column c, row r at 60 + 35.25 c, 32 + 22.75 r
+# The peer answers these requests at once: half the pause is plenty.
+reply=$((pause / 2))
+echo "# F3 asks for the guild list: the peer's four guilds sorted by name, the blanks around \"Wolves\" trimmed:"
+press F3
+wait_ms $reply
+screenshot
+echo "# The first guild chosen and \"join\": the officer Brann takes the character in as an officer; the"
+echo "# officer layout shows the guild's name, its hall, its relations and its members with their titles:"
+click 250 96
+click 234 238
+wait_ms $reply
+screenshot
+echo "# Brann chosen in the members and \"title\": the title window, \"Count\" chosen:"
+click 380 102
+click 376 244
+wait_ms 500
+click 275 147
+screenshot
+click 265 221
+wait_ms $reply
+echo "# \"relate\": the peer's relation window lists the other guilds; \"Wolves\" chosen and \"Peace\" ticked"
+echo "# (\"War\" clears):"
+click 196 263
+wait_ms $reply
+click 274 114
+click 324 197
+screenshot
+click 267 221
+wait_ms $reply
+echo "# The guild window sent again: Brann now Count, peace with Wolves:"
+screenshot
+click 483 263
+echo "# F3 and \"new\": the creation window; \"ab\" and \"ok\": \"Guild name too short.\" in the status lines, nothing sent:"
+press F3
+wait_ms $reply
+click 340 238
+wait_ms 500
+type_text "ab"
+click 240 179
+wait_ms 300
+screenshot
+echo "# One more letter: \"abc\" is sent; the peer answers that the character is already in a guild:"
+type_text "c"
+click 240 179
+wait_ms $reply
+screenshot
+click $close_notice
+echo "# The religion page: an initiate (the peer's faith message), devotion and tithes 0:"
+click $tab_faith
+wait_ms 400
+screenshot
+echo "# 120 gold tithed: the peer makes the character a believer with devotion 12; the ranks follow:"
+click 486 465
+type_text "120"
+click 486 453
+wait_ms $reply
+screenshot
+echo "# The box emptied and 7000000, the highest tithe, sent (the peer finds too little gold in the bank);"
+echo "# then 7000001: refused by the client with its notice, nothing sent:"
+for _ in 1 2 3; do press Backspace; done
+type_text "7000000"
+click 486 453
+wait_ms $reply
+for _ in 1 2 3 4 5 6 7; do press Backspace; done
+type_text "7000001"
+click 486 453
+wait_ms 500
+screenshot
+click $close_notice
+click $tab_chat
+echo "# Asked in chat, the peer opens a board of draughts with the start position:"
+say "Anyone for draughts"
+wait_ms $reply
+screenshot
+echo "# The light piece of column 2, row 5 dragged one square up and right: the peer answers with that"
+echo "# move and its own (column 1, row 2 down to column 0, row 3):"
+click 268 186
+wait_ms 200
+click 303 164
+wait_ms $reply
+screenshot
+echo "# The game over after one move: the peer's text in the status lines, and its window closes."
+wait_ms 2500
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"
 night=$((entered + ${DEMO_NIGHT_MS:-125000}))

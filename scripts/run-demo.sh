@@ -84,10 +84,13 @@ magic_args=(--magic-prompt-on-cast 1 4 77 --magic-spellbook 6)
 # The belongings: an inventory, worn equipment, a purse and vault; the shopkeeper's conversation
 # opens his shop or the vault; the knight opens a trade 97 s after the character entered.
 items_args=(--items --items-trade 97000)
+# Guilds and religion: four guilds, an officer who takes newcomers in, halls, titles, relations, a
+# faith with tithes; and a draughts opponent who opens a board when asked in chat and ends after one move.
+guild_args=(--guilds --board 1)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
-  "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" >"$demo/testserver.out" 2>&1 &
+  "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" "${guild_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }
@@ -171,8 +174,9 @@ if [ "$headless" = 1 ]; then
   # The way in without a player: logs in with the demo account, creates the character
   # "$character_name", chooses it and enters the game, says "hello village" in the chat, asks WHO,
   # opens the chat filter, shows each panel page, raises a stat, talks to the shopkeeper, walks round
-  # the wall east of the start, kills the practice monster, F2 at each screen and sight, then leaves
-  # through the exit window.
+  # the wall east of the start, kills the practice monster, joins a guild (F3), gives a title, makes
+  # peace, tries two guild names, tithes, plays a move of draughts, F2 at each screen and sight, then
+  # leaves through the exit window.
   ./scripts/demo-input.sh "$account_name" "$account_password" "$character_name" "$character_password" \
     >"$demo/demo-input.txt"
   export QUORIN_INPUT_SCRIPT=$demo/demo-input.txt

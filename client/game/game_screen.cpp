@@ -8,6 +8,10 @@
 #include "windows/chat/chat_channels.h"
 #include "windows/chat/chat_page.h"
 #include "windows/chat/speech_bubbles.h"
+#include "windows/board/board_window.h"
+#include "windows/guilds/guild_windows.h"
+#include "windows/guilds/religion.h"
+#include "windows/guilds/upward_slots.h"
 #include "windows/panel/character_record.h"
 #include "windows/panel/main_panel.h"
 #include "windows/panel/upward_slots.h"
@@ -33,6 +37,9 @@ void OpenGameScreen() {
     // The spell and skill pages, and the target prompt's note.
     OpenMagicScreen(desktop);
     OpenInventoryPage(mainPanel);
+    // The religion page fills from the religion state the server sent so far.
+    if (mainPanel != nullptr && guilds::CurrentReligionPage() == nullptr)
+        panel::SetPage(panel::kReligionTab, guilds::OpenReligionPage(mainPanel, panel::kPageArea));
 }
 
 void CloseGameScreen() {
@@ -60,6 +67,13 @@ void InstallPanel() {
         protocol::SendPacket(protocol::channel::kChatLine, sizeof kWho, kWho);
     };
     slots.quickBarDestroyed = [] { client::SaveQuickBar(); };
+    InstallGuildsAndBoards();
+}
+
+void InstallGuildsAndBoards() {
+    guilds::RegisterGuildChannels();
+    guilds::GuildSlotsFor().characterLevel = [] { return panel::TheCharacter().level; };
+    board::RegisterBoardChannels();
 }
 
 void InstallChat() {

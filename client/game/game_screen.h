@@ -17,6 +17,9 @@ void CloseGameScreen();
 
 // Registers the panel's channels and fills its slots.
 void InstallPanel();
+// Registers the guild, religion and board channels and fills the guild family's slots (InstallPanel
+// calls it).
+void InstallGuildsAndBoards();
 
 // Registers the chat's channels and colours with the start-up.
 void InstallChat();

@@ -117,6 +117,12 @@ inline constexpr Channel kMagicChannels[] = {
     kSpellLevels, kSkillLevels, kPlayerWords, kMonsterWords, kMonsterWordsScrambled, kTargetPrompt,
     kCastSpell,   kUseSkill,    kTargetAnswer,
 };
+// Religion and the board game windows (the guild channel is the panel's kGuildMessage).
+inline constexpr Channel kReligion{166, Direction::kFromServer};
+inline constexpr Channel kReligionRequest{170, Direction::kToServer};
+inline constexpr Channel kBoardWindow{241, Direction::kFromServer};   // opens and closes board windows
+inline constexpr Channel kBoardMessage{242, Direction::kBoth};        // down: a board change; up: a move
+inline constexpr Channel kReligionAndBoardChannels[] = {kReligion, kReligionRequest, kBoardWindow, kBoardMessage};
 
 // The world's entities: players, monsters, ground items, decorations and their actions.
 inline constexpr Channel kNameRequest{7, Direction::kToServer};
@@ -270,5 +276,17 @@ constexpr bool MagicAndItemNumbersApart() {
     return true;
 }
 static_assert(MagicAndItemNumbersApart(), "a magic and an item channel share a number in one direction");
+
+// The religion and board channels share no direction with any other.
+constexpr bool ReligionAndBoardNumbersOnce() {
+    for (const Channel& mine : kReligionAndBoardChannels) {
+        for (const Channel& other : kAll)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kPanelChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+    }
+    return true;
+}
+static_assert(ReligionAndBoardNumbersOnce(), "a religion or board channel number is named twice in protocol/channels.h");
 
 }  // namespace protocol::channel

@@ -75,8 +75,34 @@ enum Shot {
     kCopyDialog,
     kForge,
     kTalked,
+    // The belongings: a deal in the shopkeeper's shop, a deposit in his vault, the inventory with a
+    // tooltip, the equipment window, a stack dropped through the amount prompt, a trade with the knight.
+    kShopDeal,
+    kVaultDeposit,
+    kInventoryTooltip,
+    kEquipmentWindow,
+    kAmountPrompt,
+    kStackDropped,
+    kTradeOffered,
+    kTradeAccepted,
+    kTradeDone,
     kBehindTheWall,
     kMonsterDead,
+    // Guilds, religion and the board: the guild list, the officer layout, the title and relation
+    // windows, the guild window after them, a name too short, the creation refused by the peer, the
+    // religion page before and after a tithe, the tithe above the bound refused, the board opened and after one move.
+    kGuildList,
+    kOfficerLayout,
+    kTitleWindow,
+    kRelationWindow,
+    kGuildChanged,
+    kNameTooShort,
+    kCreationRefused,
+    kFaithBefore,
+    kFaithAfter,
+    kTitheRefused,
+    kBoardOpened,
+    kBoardAnswered,
     // The village at night (at once here: the peer of this test keeps the sky as it is).
     kNight,
     // The exit window, whose quit button ends the client.
@@ -142,7 +168,8 @@ protected:
         peer_ = platform::StartProgram(QUORIN_TESTSERVER_PROGRAM,
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
                                         accounts_.string(), "--log", peerLog_.string(), "--character",
-                                        "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6"},
+                                        "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6", "--items",
+                                        "--items-trade", "97000", "--guilds", "--board", "1"},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -257,6 +284,19 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
                                     std::string("cast fire bolt at monster 20, words said"),
                                     std::string("request 77, as asked"), std::string("make recipe 1, failed, 7 iron left")})
         EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
+    // Guilds, religion and the board, in the order played.
+    for (const std::string step :
+         {"guild list request: 4 guilds sent", "join Ashen Ravens: the officer Brann", "title Count (row 2",
+          "relation window sent", "peace with  Wolves ", "creation of \"abc\": already in a guild",
+          "religion: tithe 120, faith 2",
+          "religion: tithe 7000000, refused: only", "board: asked for in chat", "board: move report (2,5)->(3,4): answered",
+          "the peer moves (1,2)->(0,3)", "board: window 300 closed"}) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(log.find("creation of \"ab\""), std::string::npos) << "a two-letter name is never sent";
+    EXPECT_EQ(log.find("tithe 7000001"), std::string::npos) << "a tithe above the bound is never sent";
     EXPECT_EQ(log.find("dance"), std::string::npos) << log;
     const std::string ini = client_test::ReadFile(installation_ / "quorin.ini");
     EXPECT_NE(ini.find("FastTips=1"), std::string::npos) << ini;

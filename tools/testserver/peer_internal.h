@@ -78,6 +78,8 @@ struct Session {
     std::shared_ptr<struct CharacterSession> ownCharacter;  // the own character's record (peer_character.cpp)
     std::shared_ptr<struct MagicSession> magic;  // spells, skills and prompts (peer_magic.cpp)
     std::shared_ptr<struct ItemsSession> items;  // belongings, purse and vault (peer_items.cpp)
+    std::shared_ptr<struct GuildSession> guilds;  // the guild registry as this character sees it (peer_guilds.cpp)
+    std::shared_ptr<struct BoardSession> boardGame;  // the board game against the peer (peer_board.cpp)
 };
 
 struct ScheduledSend {
@@ -197,6 +199,18 @@ void ServiceItems(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleItemsPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 std::string TalkToKeeper(TestPeer* peer, Session* session);
+// Guilds and religion (peer_guilds.cpp) and the board opponent (peer_board.cpp): started when the
+// character enters, their requests (an empty note when the channel is not theirs), the board's timed
+// opening, and their script lines.
+void StartGuilds(TestPeer* peer, Session* session);
+std::string HandleGuildPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyGuildScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+void StartBoard(TestPeer* peer, Session* session);
+void ServiceBoard(TestPeer* peer, Session* session, uint32_t now);
+std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+// A chat line asking for draughts opens the board (true, with *note, when it did).
+bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -232,6 +232,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceCharacter(peer, s, now);
         ServiceMagic(peer, s, now);
         ServiceItems(peer, s, now);
+        ServiceBoard(peer, s, now);
     }
 }
 

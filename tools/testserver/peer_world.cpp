@@ -100,6 +100,8 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
     StartCharacter(peer, session);
     StartMagic(peer, session);
     StartItems(peer, session);
+    StartGuilds(peer, session);
+    StartBoard(peer, session);
 }
 
 std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
@@ -142,6 +144,8 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
         }
         case 107: return payload.size() == 1 ? "ground report " + std::to_string(payload[0]) : "ground report of the wrong size";
         default: {
+            if (std::string guild = HandleGuildPacket(peer, session, channel, payload); !guild.empty()) return guild;
+            if (std::string board = HandleBoardPacket(peer, session, channel, payload); !board.empty()) return board;
             const std::string village = HandleVillagePacket(peer, session, channel, payload);
             if (!village.empty()) return village;
             const std::string magic = HandleMagicPacket(peer, session, channel, payload);
@@ -196,6 +200,8 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!recognised && !ApplyCharacterScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyMagicScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyItemsScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyGuildScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyBoardScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

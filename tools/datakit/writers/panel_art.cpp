@@ -1,7 +1,7 @@
 // The main panel's pictures in group 0: the gauges full and empty, the right strip with the quick
 // bar's sockets, the minimap frame and the village's minimap, the pages with their tab bars and
-// captions drawn in (inventory, spells, skills, religion, character, options in and out of a
-// party), the exit window; and the three tutorial files the options page shows.
+// captions drawn in (inventory, spells, skills, character, options in and out of a party;
+// the religion page is the guild writer's), the exit window; and the three tutorial files the options page shows.
 #include <string>
 
 #include "canvas.h"
@@ -204,7 +204,6 @@ bool WritePanelArt(const datakit::DemoPaths& paths, std::string* error) {
         {kMinimapFramePicture, "minimap frame", MinimapFrame()},
         {kMinimapPictureBase + datakit::kVillageMap, "minimap of the village", VillageMinimap()},
         {117, "inventory page", PlainPage(1, "YOUR ITEMS")},
-        {217, "religion page", PlainPage(4, "YOUR FAITH")},
         {124, "character page", CharacterPage()},
         {128, "options page", OptionsPage(false)},
         {129, "options page in a party", OptionsPage(true)},

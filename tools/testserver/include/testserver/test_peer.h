@@ -84,6 +84,22 @@ struct PeerOptions {
         int64_t listAfterMs = -1;
         int64_t tradeAfterMs = -1;  // the knight opens a trade (< 0: never)
     } items;
+    // The guild registry and the religion of each character (peer_guilds.cpp): guilds to list, join
+    // and create, a scripted officer who takes newcomers in and keeps a waiting list, titles,
+    // relations, halls rented against the bank gold, and a faith with tithes and ranks.
+    struct Guilds {
+        bool on = false;
+        uint32_t bankGold = 500;     // the character's gold in the bank: halls and creation cost from it
+        int guildLimit = 6;          // creation is refused at this many guilds
+    } guilds;
+    // The board opponent (peer_board.cpp): opens a board when the character asks in chat, or this long
+    // after the character enters (>= 0), and plays until the player has made `moves` moves or a side
+    // cannot move.
+    struct Board {
+        bool on = false;
+        int64_t openAfterMs = -1;
+        int moves = 3;
+    } board;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
