@@ -253,8 +253,10 @@ click $tab_chat
 # the peer's target prompt answered on it, the three magic windows by their keys, the forge making
 # three daggers. The spell page at (96, 370): the strip's first icon at (120, 388); the skill page's
 # Blacksmithing icon at (190, 423); the forge at (170, 60): its first recipe, count box and make.
+# The pointer rests a moment before the press: what a right click in the world acts on is what the
+# last drawn frame found under the pointer, and a slow (sanitizer) build draws few frames a second.
 right_click() {
-  line "move $1 $2"; wait_ms 60
+  line "move $1 $2"; wait_ms 400
   line "button down 1"; wait_ms 60
   line "button up 1"; wait_ms 100
 }
@@ -265,6 +267,7 @@ chord() {  # a modifier's scan code held over a key's
   line "key up $1"; wait_ms 30
 }
 click $tab_spells
+wait_ms 300
 right_click 120 388
 wait_ms 300
 echo "# Fire Bolt activated on the spell page: its name, words, level 3 and mana 12 in the inspector:"

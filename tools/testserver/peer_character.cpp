@@ -138,10 +138,13 @@ void StartCharacter(TestPeer* peer, Session* session) {
 void ServiceCharacter(TestPeer* peer, Session* session, uint32_t now) {
     if (!session->ownCharacter) return;
     CharacterSession& c = *session->ownCharacter;
-    // Monsters the client hears nothing of expire: both are refreshed.
+    // Monsters the client hears nothing of expire: both are refreshed. The vitals go again with
+    // them, as a server's regeneration tick sends them: a client drops vitals that arrive before its
+    // own character stands in the world, which a slow client's first frames may not have reached.
     if (static_cast<int32_t>(now - c.nextRefreshMs) >= 0) {
         c.nextRefreshMs = now + kRefreshMs;
         SendMonsters(peer, session, c);
+        SendVitals(peer, session, c);
     }
     const auto& pings = peer->options.ownCharacter.pings;
     while (c.pingsSent < pings.size() && now - c.enteredMs >= pings[c.pingsSent].afterMs) {
