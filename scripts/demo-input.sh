@@ -244,6 +244,7 @@ for tab in items spells skills faith self options; do
 done
 echo "# The character page: the Strength button raises it; the peer sends the stats again:"
 click $tab_self
+wait_ms 300
 click $raise_strength
 wait_ms "$pause"
 echo "# The character page after the raise: Strength 13, the peer's level 4 with 400 for the next level:"
