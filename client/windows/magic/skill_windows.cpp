@@ -155,18 +155,18 @@ int32_t ExtensionStyle(const std::string& fileName) {
     return client::ReadFileNumber(fileName.c_str(), kClassSection, "style", 0);
 }
 
-CraftingSpec ReadCraftingSpec(const std::string& fileName) {
+CraftingPlan ReadCraftingPlan(const std::string& fileName) {
     const char* file = fileName.c_str();
     const auto number = [file](const char* section, const char* key) { return client::ReadFileNumber(file, section, key, 0); };
-    CraftingSpec spec;
+    CraftingPlan plan;
     const int32_t count = RecipeCount(number(kOptionsSection, "count"));
-    spec.bank = number(kOptionsSection, "pic_grp");
+    plan.bank = number(kOptionsSection, "pic_grp");
     const int32_t tile = number(kOptionsSection, "pic_tile");
-    spec.copyMode = tile < 0;
-    spec.picture = tile < 0 ? -tile : tile;
+    plan.copyMode = tile < 0;
+    plan.picture = tile < 0 ? -tile : tile;
     // A window too small to show its list and buttons could be neither used nor closed.
-    spec.width = std::clamp(number(kOptionsSection, "width"), kSmallestCraftingWidth, ui::kScreenWidth);
-    spec.height = std::clamp(number(kOptionsSection, "height"), kSmallestCraftingHeight, ui::kScreenHeight);
+    plan.width = std::clamp(number(kOptionsSection, "width"), kSmallestCraftingWidth, ui::kScreenWidth);
+    plan.height = std::clamp(number(kOptionsSection, "height"), kSmallestCraftingHeight, ui::kScreenHeight);
     const std::string path = client::ProgramFilePath(fileName);
     for (int32_t i = 0; i < count; ++i) {
         char section[16];
@@ -185,9 +185,9 @@ CraftingSpec ReadCraftingSpec(const std::string& fileName) {
         if (first < 0 || first > 255 || second < 0 || second > 255) continue;
         recipe.request[0] = static_cast<uint8_t>(first);
         recipe.request[1] = static_cast<uint8_t>(second);
-        spec.recipes.push_back(recipe);
+        plan.recipes.push_back(recipe);
     }
-    return spec;
+    return plan;
 }
 
 int32_t ShortfallSum(const Recipe& recipe) {
@@ -223,22 +223,22 @@ int32_t BookSlot::InventorySlot() const {
     return slot >= kFirstInventorySlot && slot <= kLastInventorySlot ? slot : 0;
 }
 
-CraftingWindow::CraftingWindow(ui::Window* parent, const CraftingSpec& spec)
+CraftingWindow::CraftingWindow(ui::Window* parent, const CraftingPlan& plan)
     : ui::FrameWindow(parent,
-                      ui::Region(kCraftingCentreX - spec.width / 2, kCraftingCentreX - spec.width / 2 + spec.width,
-                                 kCraftingCentreY - spec.height / 2, kCraftingCentreY - spec.height / 2 + spec.height),
-                      spec.bank, spec.picture),
-      spec(spec) {
+                      ui::Region(kCraftingCentreX - plan.width / 2, kCraftingCentreX - plan.width / 2 + plan.width,
+                                 kCraftingCentreY - plan.height / 2, kCraftingCentreY - plan.height / 2 + plan.height),
+                      plan.bank, plan.picture),
+      plan(plan) {
     craftingWindow = this;
-    const int32_t w = spec.width, h = spec.height;
+    const int32_t w = plan.width, h = plan.height;
     int32_t listTop = kMargin + kCloseSize;
-    if (spec.copyMode) {
+    if (plan.copyMode) {
         book = new BookSlot(this, ui::Region(0, kBookSize, 0, kBookSize));
         listTop = kBookSize + kMargin;
     } else {
         list = new CraftingList(this, ui::Region(kMargin, w - kMargin, listTop, h - kButtonHeight - 2 * kMargin));
-        for (size_t i = 0; i < spec.recipes.size(); ++i) {
-            const Recipe& recipe = spec.recipes[i];
+        for (size_t i = 0; i < plan.recipes.size(); ++i) {
+            const Recipe& recipe = plan.recipes[i];
             if (RecipeHidden(recipe)) continue;
             const bool short_ = ShortfallSum(recipe) < 0;
             list->AddLine(RecipeText(recipe), static_cast<int32_t>(short_ ? kShortColour : kMetColour));
@@ -283,7 +283,7 @@ void CraftingWindow::Select(int32_t recipe) {
 void CraftingWindow::Make() {
     const int32_t times = Count();
     if (times <= 0) return;
-    if (spec.copyMode) {
+    if (plan.copyMode) {
         const int32_t slot = book != nullptr ? book->InventorySlot() : 0;
         if (slot == 0) {
             Say(kNoBookLine);
@@ -293,7 +293,7 @@ void CraftingWindow::Make() {
     } else {
         const int32_t index = SelectedRecipe();
         if (index < 0) return;
-        const Recipe& recipe = spec.recipes[static_cast<size_t>(index)];
+        const Recipe& recipe = plan.recipes[static_cast<size_t>(index)];
         if (ShortfallSum(recipe) < 0) {
             Say(kMissingSkillsLine);
             return;
@@ -319,7 +319,7 @@ bool OpenSkillWindowExtension(const std::string& name) {
             ui::Window* desktop = ui::GetDesktop();
             if (desktop == nullptr) return false;
             if (craftingWindow != nullptr) ui::Close(craftingWindow);
-            new CraftingWindow(desktop, ReadCraftingSpec(fileName));
+            new CraftingWindow(desktop, ReadCraftingPlan(fileName));
             return true;
         }
         default:

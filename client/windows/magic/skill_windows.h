@@ -45,7 +45,9 @@ struct Recipe {
     int32_t picture = 0;
 };
 
-struct CraftingSpec {
+// What a crafting extension file describes: the window's picture and size, whether it copies
+// (a negative tile number) and its recipes.
+struct CraftingPlan {
     int32_t bank = 0, picture = 0;
     bool copyMode = false;
     int32_t width = 0, height = 0;
@@ -59,7 +61,7 @@ int32_t ExtensionStyle(const std::string& fileName);
 // Reads the crafting keys (integer keys that read as their default are written back). Counts below
 // 0 read as 0 and above 256 are cut; the size is kept inside the screen; a recipe whose request
 // bytes lie outside 0-255 is left out.
-CraftingSpec ReadCraftingSpec(const std::string& fileName);
+CraftingPlan ReadCraftingPlan(const std::string& fileName);
 
 // The sum of a recipe's shortfalls: for each required skill the player's level minus the required
 // level where that is negative. Surplus in one skill never makes up for another.
@@ -81,7 +83,7 @@ public:
 
 class CraftingWindow : public ui::FrameWindow {
 public:
-    CraftingWindow(ui::Window* parent, const CraftingSpec& spec);
+    CraftingWindow(ui::Window* parent, const CraftingPlan& plan);
     ~CraftingWindow() override;
 
     // The make button: one attempt, counting the repetitions down.
@@ -94,7 +96,7 @@ public:
     int32_t SelectedRecipe() const;
     void Select(int32_t recipe);
 
-    CraftingSpec spec;
+    CraftingPlan plan;
     ui::TextList* list = nullptr;
     std::vector<int32_t> lineRecipes;  // recipe index per list line
     ui::EditBox* count = nullptr;

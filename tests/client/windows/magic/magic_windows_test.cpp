@@ -144,14 +144,14 @@ TEST_F(MagicWindows, CraftingKeysAreCheckedAndTheirDefaultsWrittenBack) {
     WriteCrafting("count=4\r\npic_grp=9\r\npic_tile=-245\r\nwidth=900\r\nheight=-5\r\n",
                   {"name=Dagger\r\nskill0=5\r\nskill0val=20\r\nchar1=5\r\nchar2=1\r\n",
                    "name=Bad\r\nchar1=256\r\nchar2=1\r\n", "name=Worse\r\nchar1=5\r\nchar2=-1\r\n"});
-    const magic::CraftingSpec spec = magic::ReadCraftingSpec("smithing.ext");
-    EXPECT_TRUE(spec.copyMode);
-    EXPECT_EQ(spec.picture, 245);
-    EXPECT_EQ(spec.width, 640) << "kept inside the screen";
-    EXPECT_EQ(spec.height, magic::kSmallestCraftingHeight);
-    ASSERT_EQ(spec.recipes.size(), 2u) << "the two with bytes beyond 0-255 left out";
-    EXPECT_EQ(spec.recipes[0].name, "Dagger");
-    EXPECT_EQ(spec.recipes[1].name, magic::kDefaultRecipeName) << "the fourth has no section";
+    const magic::CraftingPlan plan = magic::ReadCraftingPlan("smithing.ext");
+    EXPECT_TRUE(plan.copyMode);
+    EXPECT_EQ(plan.picture, 245);
+    EXPECT_EQ(plan.width, 640) << "kept inside the screen";
+    EXPECT_EQ(plan.height, magic::kSmallestCraftingHeight);
+    ASSERT_EQ(plan.recipes.size(), 2u) << "the two with bytes beyond 0-255 left out";
+    EXPECT_EQ(plan.recipes[0].name, "Dagger");
+    EXPECT_EQ(plan.recipes[1].name, magic::kDefaultRecipeName) << "the fourth has no section";
     const std::string file = ReadText(folder_.Path() / "smithing.ext");
     EXPECT_NE(file.find("skill2val=0"), std::string::npos) << "a key read as its default is written back:\n" << file;
     EXPECT_EQ(file.find("name=unknown"), std::string::npos) << "texts are not written back";
