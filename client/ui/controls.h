@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "ui/draw_context.h"
 #include "ui/window.h"
@@ -124,6 +126,18 @@ public:
     virtual void OnClick() {}
 
     bool pressed = false;
+};
+
+// A button whose click runs an action given when it is made.
+class ActionButton : public Button {
+public:
+    ActionButton(Window* parent, const Region& rectangle, std::function<void()> action)
+        : Button(parent, rectangle), action(std::move(action)) {}
+    void OnClick() override {
+        if (action) action();
+    }
+
+    std::function<void()> action;
 };
 
 // A 10 x 10 tick box that toggles on click when CanChange agrees.

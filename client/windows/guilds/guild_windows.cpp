@@ -10,7 +10,6 @@
 #include "protocol/send_path.h"
 #include "ui/desktop.h"
 #include "ui/notice_window.h"
-#include "windows/guilds/action_button.h"
 #include "windows/guilds/religion.h"
 #include "windows/guilds/upward_slots.h"
 
@@ -289,10 +288,10 @@ const GuildRow* RowList::Selected() const {
 GuildListWindow::GuildListWindow(ui::Window* parent)
     : ui::FrameWindow(parent, kGuildListRectangle, kGuildBank, kGuildListPicture),
       rows(this, kGuildListPane, kGuildListWidth) {
-    new ActionButton(this, kGuildListButtons[0], [this] { Join(); });
-    new ActionButton(this, kGuildListButtons[1], [this] { Inform(); });
-    new ActionButton(this, kGuildListButtons[2], [this] { Create(); });
-    new ActionButton(this, kGuildListClose, [] { Dismiss(guildList); });
+    new ui::ActionButton(this, kGuildListButtons[0], [this] { Join(); });
+    new ui::ActionButton(this, kGuildListButtons[1], [this] { Inform(); });
+    new ui::ActionButton(this, kGuildListButtons[2], [this] { Create(); });
+    new ui::ActionButton(this, kGuildListClose, [] { Dismiss(guildList); });
 }
 GuildListWindow::~GuildListWindow() { Forget(guildList, this); }
 
@@ -331,8 +330,8 @@ public:
 
 GuildCreationWindow::GuildCreationWindow(ui::Window* parent)
     : ui::FrameWindow(parent, kCreationRectangle, kGuildBank, kCreationPicture) {
-    new ActionButton(this, kCreationOk, [this] { Confirm(); });
-    new ActionButton(this, kCreationClose, [] { Dismiss(guildCreation); });
+    new ui::ActionButton(this, kCreationOk, [this] { Confirm(); });
+    new ui::ActionButton(this, kCreationClose, [] { Dismiss(guildCreation); });
     name = new GuildNameBox(this, kCreationEdit);
     ui::Activate(name);
 }
@@ -362,11 +361,11 @@ GuildWindow::GuildWindow(ui::Window* parent, bool isOfficer)
       members(this, isOfficer ? kOfficerMembersPane : kMemberMembersPane, kMembersWidth) {
     nameLabel = WhiteLabel(this, kNameLabel, "-");
     secondLabel = WhiteLabel(this, kSecondLabel, "-");
-    new ActionButton(this, isOfficer ? kOfficerLeave : kMemberLeave, [this] { Press(0); });
-    new ActionButton(this, isOfficer ? kOfficerClose : kMemberClose, [] { Dismiss(guildWindow); });
+    new ui::ActionButton(this, isOfficer ? kOfficerLeave : kMemberLeave, [this] { Press(0); });
+    new ui::ActionButton(this, isOfficer ? kOfficerClose : kMemberClose, [] { Dismiss(guildWindow); });
     if (isOfficer)
         for (int32_t button = 1; button <= 7; ++button)
-            new ActionButton(this, kOfficerButtons[button - 1], [this, button] { Press(button); });
+            new ui::ActionButton(this, kOfficerButtons[button - 1], [this, button] { Press(button); });
 }
 GuildWindow::~GuildWindow() { Forget(guildWindow, this); }
 
@@ -400,9 +399,9 @@ void GuildWindow::Press(int32_t button) {
 MemberRequestWindow::MemberRequestWindow(ui::Window* parent)
     : ui::FrameWindow(parent, kMemberRequestsRectangle, kGuildBank, kMemberRequestsPicture),
       rows(this, kRequestsPane, kRequestsWidth) {
-    new ActionButton(this, kRequestsButtons[0], [this] { Decide(0); });
-    new ActionButton(this, kRequestsButtons[1], [this] { Decide(1); });
-    new ActionButton(this, kRequestsClose, [] { Dismiss(memberRequests); });
+    new ui::ActionButton(this, kRequestsButtons[0], [this] { Decide(0); });
+    new ui::ActionButton(this, kRequestsButtons[1], [this] { Decide(1); });
+    new ui::ActionButton(this, kRequestsClose, [] { Dismiss(memberRequests); });
 }
 MemberRequestWindow::~MemberRequestWindow() { Forget(memberRequests, this); }
 
@@ -413,8 +412,8 @@ void MemberRequestWindow::Decide(uint8_t decision) {
 
 HallListWindow::HallListWindow(ui::Window* parent)
     : ui::FrameWindow(parent, kHallListRectangle, kGuildBank, kHallListPicture), rows(this, kHallPane, kHallWidth) {
-    new ActionButton(this, kHallOk, [this] { Confirm(); });
-    new ActionButton(this, kHallClose, [] { Dismiss(hallList); });
+    new ui::ActionButton(this, kHallOk, [this] { Confirm(); });
+    new ui::ActionButton(this, kHallClose, [] { Dismiss(hallList); });
 }
 HallListWindow::~HallListWindow() { Forget(hallList, this); }
 
@@ -447,8 +446,8 @@ RelationWindow::RelationWindow(ui::Window* parent)
     WhiteLabel(this, kWarLabel, RelationName(kWar));
     peace = new RadioBox(this, kPeaceBox, false, true);
     WhiteLabel(this, kPeaceLabel, RelationName(kPeace));
-    new ActionButton(this, kSmallOk, [this] { Confirm(); });
-    new ActionButton(this, kSmallClose, [] { Dismiss(relationWindow); });
+    new ui::ActionButton(this, kSmallOk, [this] { Confirm(); });
+    new ui::ActionButton(this, kSmallClose, [] { Dismiss(relationWindow); });
 }
 RelationWindow::~RelationWindow() { Forget(relationWindow, this); }
 
@@ -481,8 +480,8 @@ TitleWindow::TitleWindow(ui::Window* parent, uint8_t member)
     for (const char* title : kTitleRows) titles->AddLine(title);
     firstFlag = new ui::CheckButton(this, kFirstFlagBox);
     secondFlag = new ui::CheckButton(this, kSecondFlagBox);
-    new ActionButton(this, kSmallOk, [this] { Confirm(); });
-    new ActionButton(this, kSmallClose, [] { Dismiss(titleWindow); });
+    new ui::ActionButton(this, kSmallOk, [this] { Confirm(); });
+    new ui::ActionButton(this, kSmallClose, [] { Dismiss(titleWindow); });
 }
 TitleWindow::~TitleWindow() { Forget(titleWindow, this); }
 

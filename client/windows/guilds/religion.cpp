@@ -6,7 +6,6 @@
 #include "protocol/send_path.h"
 #include "ui/draw_context.h"
 #include "ui/notice_window.h"
-#include "windows/guilds/action_button.h"
 #include "windows/guilds/upward_slots.h"
 #include "world/entities/entity_list.h"
 
@@ -73,9 +72,9 @@ ReligionPage::ReligionPage(ui::Window* panel, const ui::Region& area) : ui::Wind
     gold = new ui::EditBox(this, kGoldBox, kGoldDigits);
     gold->style.colour = kLabelWhite;
     gold->numericMode = 2;  // digits only, no point
-    new ActionButton(this, kLeaveButton, [this] { Press(2); });
-    new ActionButton(this, kBlessButton, [this] { Press(0); });
-    new ActionButton(this, kTitheButton, [this] { Press(1); });
+    new ui::ActionButton(this, kLeaveButton, [this] { Press(2); });
+    new ui::ActionButton(this, kBlessButton, [this] { Press(0); });
+    new ui::ActionButton(this, kTitheButton, [this] { Press(1); });
 }
 
 ReligionPage::~ReligionPage() {

@@ -127,15 +127,6 @@ public:
     }
 };
 
-class CallButton : public ui::Button {
-public:
-    CallButton(ui::Window* parent, const ui::Region& area, std::function<void()> call)
-        : ui::Button(parent, area), call(std::move(call)) {}
-    void OnClick() override {
-        if (call) call();
-    }
-    std::function<void()> call;
-};
 
 class ChoiceList : public ui::TextList {
 public:
@@ -184,9 +175,9 @@ BankWindow::BankWindow(ui::Window* desktop) : ui::FrameWindow(desktop, kBankRect
     gold = new ui::Label(this, kBankGoldLabel, "0");
     amount = new ui::EditBox(this, kBankAmountBox, 8);
     amount->numericMode = ui::kNumericDigits;
-    new CallButton(this, kBankWithdrawButton, [this] { PressGold(kWithdrawGold); });
-    new CallButton(this, kBankDepositButton, [this] { PressGold(kDepositGold); });
-    new CallButton(this, kBankCloseButton, [this] { ui::Close(this); });
+    new ui::ActionButton(this, kBankWithdrawButton, [this] { PressGold(kWithdrawGold); });
+    new ui::ActionButton(this, kBankDepositButton, [this] { PressGold(kDepositGold); });
+    new ui::ActionButton(this, kBankCloseButton, [this] { ui::Close(this); });
 }
 
 BankWindow::~BankWindow() {
@@ -244,9 +235,9 @@ ShopWindow::ShopWindow(ui::Window* desktop, const Shop& shown)
                                    : static_cast<int32_t>(kUnmetRequirementColour);
         list->AddLine(name, colour, std::to_string(offer.price));
     }
-    new CallButton(this, kShopDescribeButton, [this] { Describe(); });
-    new CallButton(this, kShopDealButton, [this] { Deal(); });
-    new CallButton(this, kShopCloseButton, [this] { ui::Close(this); });
+    new ui::ActionButton(this, kShopDescribeButton, [this] { Describe(); });
+    new ui::ActionButton(this, kShopDealButton, [this] { Deal(); });
+    new ui::ActionButton(this, kShopCloseButton, [this] { ui::Close(this); });
 }
 
 ShopWindow::~ShopWindow() {
@@ -338,7 +329,7 @@ void OnItemListMessage(uint8_t* payload, size_t length) {
     ui::TextList* list = new ui::TextList(pane, ui::Region(0, kItemListWidth, 0, 0));
     list->selectable = false;
     for (const std::string& line : lines) list->AddLine(line);
-    new CallButton(window, kItemListCloseButton, [window] { ui::Close(window); });
+    new ui::ActionButton(window, kItemListCloseButton, [window] { ui::Close(window); });
 }
 
 void RegisterItemChannels() {

@@ -46,15 +46,6 @@ int32_t PictureOf(int32_t type) {
     return item != nullptr ? item->inventoryPicture : 0;
 }
 
-class CallButton : public ui::Button {
-public:
-    CallButton(ui::Window* parent, const ui::Region& area, std::function<void()> call)
-        : ui::Button(parent, area), call(std::move(call)) {}
-    void OnClick() override {
-        if (call) call();
-    }
-    std::function<void()> call;
-};
 
 }  // namespace
 
@@ -165,8 +156,8 @@ TradeWindow::TradeWindow(ui::Window* desktop, int32_t partner)
     partnerMark = new ui::Picture(this, kPartnerAcceptance, 0, kAcceptancePicture);
     ui::SetVisible(ownMark, false);
     ui::SetVisible(partnerMark, false);
-    new CallButton(this, kTradeAcceptButton, [this] { Accept(); });
-    new CallButton(this, kTradeCloseButton, [this] {
+    new ui::ActionButton(this, kTradeAcceptButton, [this] { Accept(); });
+    new ui::ActionButton(this, kTradeCloseButton, [this] {
         Send({kTradeLead, kTradeClose, static_cast<uint8_t>(this->partner)});
         ui::Close(this);
         if (tradeWindow == this) tradeWindow = nullptr;
