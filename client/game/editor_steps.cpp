@@ -1,6 +1,7 @@
 #include "game/editor_steps.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "core/client_state.h"
@@ -10,11 +11,16 @@
 #include "game/hotkeys.h"
 #include "game/key_hooks.h"
 #include "game/world_steps.h"
+#include "game/player_position.h"
+#include "protocol/channels.h"
+#include "protocol/dispatch_table.h"
+#include "protocol/send_path.h"
 #include "protocol/wait_clock.h"
 #include "ui/input_pass.h"
 #include "windows/chat/chat_page.h"
 #include "windows/editor/editor_windows.h"
 #include "windows/editor/map_editor.h"
+#include "windows/editor/spawn_script.h"
 #include "world/entities/entity_state.h"
 #include "world/entities/view.h"
 #include "world/world_client.h"
@@ -26,6 +32,39 @@ constexpr uint32_t kViewStepMs = 25;
 constexpr int32_t kScanUp = 200, kScanDown = 208, kScanLeft = 203, kScanRight = 205;
 
 std::unique_ptr<editor::MapEditor> mapEditor;
+std::unique_ptr<editor::SpawnEditor> spawnEditor;
+std::unique_ptr<editor::ScriptEditor> scriptEditor;
+
+bool Send(uint8_t channel, const uint8_t* payload, size_t length) { return protocol::SendPacket(channel, length, payload) > 0; }
+
+editor::SpawnEditor& TheSpawnEditor() {
+    if (!spawnEditor) spawnEditor = std::make_unique<editor::SpawnEditor>(Send, [](const std::string& t) { chat::AddChatLine(t, kSceneChatColour); });
+    return *spawnEditor;
+}
+
+editor::ScriptEditor& TheScriptEditor() {
+    if (!scriptEditor) {
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).string();
+        scriptEditor = std::make_unique<editor::ScriptEditor>(here, Send, [](const std::string& t) { chat::AddChatLine(t, kSceneChatColour); });
+    }
+    return *scriptEditor;
+}
+
+void OnSpawnEntry(uint8_t* payload, size_t length) { TheSpawnEditor().OnSpawnEntry(payload, length); }
+void OnScriptRecord(uint8_t* payload, size_t length) { TheScriptEditor().OnScriptRecord(payload, length); }
+
+void ToggleSpawnEditor() {
+    editor::ToggleSpawnWindow(
+        TheSpawnEditor(), [] { return static_cast<int32_t>(world::TheWorld().CurrentMap()); },
+        [](int32_t* x, int32_t* y) {
+            *x = client::ThePlayerPosition().x;
+            *y = client::ThePlayerPosition().y;
+        },
+        [] { return protocol::WaitNowMs(); });
+}
+
+void ToggleScriptEditor() { editor::ToggleScriptWindow(TheScriptEditor()); }
 uint32_t lastViewStep = 0;
 
 void ChatLine(const std::string& text) { chat::AddChatLine(text, kSceneChatColour); }
@@ -103,6 +142,10 @@ void InstallEditor() {
     client::HotkeySlots& keys = client::HotkeySlotsFor();
     keys.editorAccess = [] { return world::TheWorld().Builder(); };
     keys.openMapEditor = ToggleMapEditor;
+    keys.openSpawnEditor = ToggleSpawnEditor;
+    keys.openScriptEditor = ToggleScriptEditor;
+    protocol::RegisterChannelHandler(protocol::channel::kSpawnEntry, OnSpawnEntry);
+    protocol::RegisterChannelHandler(protocol::channel::kScriptRecord, OnScriptRecord);
     client::ConsoleOutput& console = client::ConsoleOutputFor();
     console.inMapEditor = MapEditorOpen;
     console.setEditorSectorFlag = [](int32_t sector, uint8_t flag) {

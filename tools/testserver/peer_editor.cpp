@@ -4,7 +4,11 @@
 // builder whose header equals the payload's is written into the peer's copy of the map, the
 // sector's revision is raised and the sector is sent back, as the real server answers a change.
 // Anything out of order or of the wrong size ends the upload with a log line and changes nothing.
+// Builders also get spawn entries (28 asks, 45 answers, 29 saves) and scripts (54 asks, 76 answers,
+// 53 submits) from a small store the peer keeps, and every save and submission is logged.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 
 #include "peer_internal.h"
@@ -94,6 +98,108 @@ bool ApplyPlainSector(Bytes& file, const Bytes& payload, std::string* problem) {
     return true;
 }
 
+// The spawn entries and scripts the peer keeps for builders, per peer.
+constexpr uint8_t kSpawnRequestChannel = 28, kSpawnSaveChannel = 29, kSpawnEntryChannel = 45;
+constexpr uint8_t kScriptSubmitChannel = 53, kScriptLoadChannel = 54, kScriptRecordChannel = 76;
+
+struct Spawn {
+    uint8_t type = 0, delay = 0;
+    uint16_t x1 = 0, x2 = 0, y1 = 0, y2 = 0, x = 0, y = 0, flags = 0;
+    std::string script;
+};
+struct Script {
+    std::string speaker;
+    std::array<uint16_t, 7> numbers{};
+    uint8_t gender = 0;
+    std::string text;
+};
+struct BuilderStore {
+    std::map<int, Spawn> spawns{{5, Spawn{1, 30, 259, 265, 259, 265, 262, 262, 0, "guard"}}};
+    std::map<std::string, Script> scripts{{"welcome", Script{"Warden", {3, 1, 2, 0, 0, 0, 4}, 1, "Hello, traveller.\n"}}};
+};
+
+BuilderStore& StoreOf(const TestPeer* peer) {
+    static std::map<const TestPeer*, BuilderStore> stores;
+    return stores[peer];
+}
+
+uint16_t Load16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+void Put16(Bytes& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutName(Bytes& out, const std::string& name) {
+    std::string padded = name.substr(0, 16);
+    padded.resize(16, ' ');
+    out.insert(out.end(), padded.begin(), padded.end());
+}
+std::string NameAt(const uint8_t* at) {
+    std::string name(reinterpret_cast<const char*>(at), 16);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    return name;
+}
+
+std::string HandleBuilderRequest(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
+    if (!IsBuilder(peer, session->account)) return "builder request on channel " + std::to_string(channel) + " refused: not a builder";
+    BuilderStore& store = StoreOf(peer);
+    switch (channel) {
+        case kSpawnRequestChannel: {
+            if (payload.size() != 3) return "spawn request of the wrong size (" + std::to_string(payload.size()) + ")";
+            const int slot = Load16(payload.data() + 1);
+            const Spawn spawn = store.spawns.count(slot) ? store.spawns[slot] : Spawn{};
+            Bytes entry{spawn.type, spawn.delay};
+            for (uint16_t v : {spawn.x1, spawn.x2, spawn.y1, spawn.y2, spawn.x, spawn.y}) Put16(entry, v);
+            PutName(entry, spawn.script);
+            Put16(entry, spawn.flags);
+            SendToSession(peer, session, kSpawnEntryChannel, entry);
+            return "spawn request: map " + std::to_string(payload[0]) + " slot " + std::to_string(slot) + ", answered";
+        }
+        case kSpawnSaveChannel: {
+            if (payload.size() != 36) return "spawn save of the wrong size (" + std::to_string(payload.size()) + ")";
+            const int slot = Load16(payload.data() + 1);
+            Spawn spawn;
+            spawn.type = payload[3];
+            spawn.delay = static_cast<uint8_t>(std::min<int>(Load16(payload.data() + 4), 255));
+            uint16_t* fields[] = {&spawn.x1, &spawn.x2, &spawn.y1, &spawn.y2, &spawn.x, &spawn.y, &spawn.flags};
+            for (size_t i = 0; i < 7; ++i) *fields[i] = Load16(payload.data() + 6 + 2 * i);
+            spawn.script = NameAt(payload.data() + 20);
+            store.spawns[slot] = spawn;
+            return "spawn saved: map " + std::to_string(payload[0]) + " slot " + std::to_string(slot) + " monster " +
+                   std::to_string(spawn.type) + " delay " + std::to_string(Load16(payload.data() + 4)) + " x " +
+                   std::to_string(spawn.x1) + "-" + std::to_string(spawn.x2) + " y " + std::to_string(spawn.y1) + "-" +
+                   std::to_string(spawn.y2) + " at (" + std::to_string(spawn.x) + ", " + std::to_string(spawn.y) + ") flags " +
+                   std::to_string(spawn.flags) + " script \"" + spawn.script + "\"";
+        }
+        case kScriptLoadChannel: {
+            if (payload.size() != 16) return "script load of the wrong size (" + std::to_string(payload.size()) + ")";
+            const std::string name = NameAt(payload.data());
+            const auto found = store.scripts.find(name);
+            const Script script = found != store.scripts.end() ? found->second : Script{};
+            Bytes record;
+            PutName(record, name);
+            PutName(record, script.speaker);
+            for (uint16_t v : script.numbers) Put16(record, v);
+            record.push_back(script.gender);
+            Put16(record, static_cast<uint16_t>(script.text.size()));
+            record.insert(record.end(), script.text.begin(), script.text.end());
+            SendToSession(peer, session, kScriptRecordChannel, record);
+            return "script load \"" + name + "\"" + (found != store.scripts.end() ? ", answered" : ", unknown: an empty one sent");
+        }
+        default: {
+            if (payload.size() < 47) return "script submission of the wrong size (" + std::to_string(payload.size()) + ")";
+            Script script;
+            const std::string name = NameAt(payload.data());
+            script.speaker = NameAt(payload.data() + 16);
+            for (size_t i = 0; i < 7; ++i) script.numbers[i] = Load16(payload.data() + 32 + 2 * i);
+            script.gender = payload[46];
+            script.text.assign(payload.begin() + 47, payload.end());
+            store.scripts[name] = script;
+            return "script submitted: \"" + name + "\" by \"" + script.speaker + "\" (" + std::to_string(script.text.size()) +
+                   " bytes of text)";
+        }
+    }
+}
+
 std::string Refuse(EditorSession& upload, const std::string& why) {
     upload = EditorSession{};
     return "upload refused: " + why;
@@ -102,6 +208,11 @@ std::string Refuse(EditorSession& upload, const std::string& why) {
 }  // namespace
 
 bool HandleEditorPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note) {
+    if (channel == kSpawnRequestChannel || channel == kSpawnSaveChannel || channel == kScriptLoadChannel ||
+        channel == kScriptSubmitChannel) {
+        *note = HandleBuilderRequest(peer, session, channel, payload);
+        return true;
+    }
     if (channel != kAttributesChannel && channel != kPayloadChannel && channel != kEndChannel && channel != kHeaderChannel &&
         channel != kPingChannel)
         return false;

@@ -11,6 +11,7 @@
 #include "ui/draw_context.h"
 #include "ui/edit_box.h"
 #include "ui/scroll.h"
+#include "ui/text_list.h"
 
 namespace editor {
 namespace {
@@ -266,7 +267,208 @@ public:
     std::vector<Field*> fields;
 };
 
+class SpawnWindow;
+class ScriptWindow;
+SpawnWindow* spawnWindow = nullptr;
+ScriptWindow* scriptWindow = nullptr;
+ui::Window* monsterList = nullptr;
+
+class MonsterList : public ui::TextList {
+public:
+    MonsterList(ui::Window* parent, const ui::Region& area, std::function<void(const std::string&)> chosen)
+        : ui::TextList(parent, area), chosen(std::move(chosen)) {
+        for (const std::string& line : MonsterListLines()) AddLine(line);
+    }
+    void OnSelect(int32_t index) override {
+        if (index >= 0 && index < Count() && chosen) chosen(Entry(index).text);
+        if (monsterList != nullptr) ui::Close(monsterList);
+    }
+    std::function<void(const std::string&)> chosen;
+};
+
+class ListFrame : public EditorFrame {
+public:
+    using EditorFrame::EditorFrame;
+    ~ListFrame() override {
+        if (monsterList == this) monsterList = nullptr;
+    }
+};
+
+class SpawnWindow : public EditorFrame {
+public:
+    SpawnWindow(ui::Window* parent, SpawnEditor& spawn, std::function<int32_t()> map,
+                std::function<void(int32_t*, int32_t*)> ownPosition, std::function<uint32_t()> now)
+        : EditorFrame(parent, Box(320, 0, 320, 320)), spawn(spawn), map(std::move(map)), ownPosition(std::move(ownPosition)),
+          now(std::move(now)) {
+        slotSlider = new Slider(this, Box(204, 0, 16, 225), true);
+        slotSlider->SetRange(0, kSpawnSlots - 1);
+        slotLabel = new ui::Label(this, Box(224, 4, 90, 16), "");
+        new ui::Label(this, Box(5, 7, 25, 18), "X:");
+        new ui::Label(this, Box(5, 27, 25, 18), "Y:");
+        x = new Field(this, Box(30, 5, 145, 20), 6);
+        y = new Field(this, Box(30, 25, 145, 20), 6);
+        new CaptionButton(this, Box(30, 45, 145, 30), "Assign", [this] {
+            Pull();
+            int32_t px = 0, py = 0;
+            if (this->ownPosition) this->ownPosition(&px, &py);
+            this->spawn.Assign(px, py);
+        });
+        new ui::Label(this, Box(5, 82, 45, 18), "Mons:");
+        monster = new ui::Label(this, Box(50, 80, 125, 20), kNoMonster);
+        new CaptionButton(this, Box(30, 100, 145, 30), "Select", [this] { OpenMonsterList(); });
+        new ui::Label(this, Box(5, 135, 45, 16), "SDelay:");
+        new ui::Label(this, Box(5, 151, 45, 16), "Region:");
+        delay = new Slider(this, Box(50, 135, 125, 16), false);
+        delay->SetRange(0, kLastDelay);
+        region = new Slider(this, Box(50, 151, 125, 16), false);
+        region->SetRange(0, kLastRegion);
+        values = new ui::Label(this, Box(178, 135, 26, 32), "");
+        new CaptionButton(this, Box(5, 181, 190, 30), "Save", [this] {
+            Pull();
+            this->spawn.Save(this->map ? this->map() : 0);
+        });
+        new CaptionButton(this, Box(5, 211, 190, 30), "Copy", [this] {
+            Pull();
+            this->spawn.Copy();
+        });
+        new CaptionButton(this, Box(5, 241, 190, 30), "Paste", [this] { this->spawn.Paste(); });
+        new ui::Label(this, Box(5, 279, 45, 18), "Script:");
+        script = new Field(this, Box(50, 277, 175, 20), static_cast<int32_t>(kNameBytes));
+        new ui::Label(this, Box(230, 279, 40, 18), "Flags:");
+        flags = new Field(this, Box(270, 277, 45, 20), 5);
+        Push();
+    }
+    ~SpawnWindow() override {
+        if (spawnWindow == this) spawnWindow = nullptr;
+        spawn.Close();
+    }
+    // The fields typed into the window go to the editor; what the editor changed comes back.
+    void Pull() {
+        SpawnFields& f = spawn.Fields();
+        f.x = x->GetText();
+        f.y = y->GetText();
+        f.monster = monster->text;
+        f.script = script->GetText();
+        f.flags = flags->GetText();
+        f.delay = delay->Value();
+        f.region = region->Value();
+    }
+    void Push() {
+        const SpawnFields& f = spawn.Fields();
+        x->SetText(f.x);
+        y->SetText(f.y);
+        monster->text = f.monster;
+        script->SetText(f.script);
+        flags->SetText(f.flags);
+        delay->Show(f.delay);
+        region->Show(f.region);
+        shownChanges = spawn.Changes();
+    }
+    void OpenMonsterList() {
+        if (monsterList != nullptr) ui::Close(monsterList);
+        ui::Window* desktop = ui::GetDesktop();
+        if (desktop == nullptr) return;
+        monsterList = new ListFrame(desktop, Box(0, 0, 160, 200));
+        new MonsterList(monsterList, Box(4, 4, 152, 192), [](const std::string& line) {
+            if (spawnWindow != nullptr) spawnWindow->monster->text = line;
+        });
+    }
+    void Tick(float) override {
+        if (spawn.Changes() != shownChanges) Push();
+        const int32_t slot = slotSlider->Value();
+        if (slot != spawn.Slot()) spawn.ChooseSlot(slot, map ? map() : 0, now ? now() : 0);
+        else spawn.Tick(map ? map() : 0, now ? now() : 0);
+        slotLabel->text = "Slot " + std::to_string(spawn.Slot());
+        values->text = std::to_string(delay->Value()) + "\n" + std::to_string(region->Value());
+    }
+
+    SpawnEditor& spawn;
+    std::function<int32_t()> map;
+    std::function<void(int32_t*, int32_t*)> ownPosition;
+    std::function<uint32_t()> now;
+    Slider* slotSlider = nullptr;
+    ui::Label* slotLabel = nullptr;
+    Field* x = nullptr;
+    Field* y = nullptr;
+    ui::Label* monster = nullptr;
+    Slider* delay = nullptr;
+    Slider* region = nullptr;
+    ui::Label* values = nullptr;
+    Field* script = nullptr;
+    Field* flags = nullptr;
+    uint32_t shownChanges = 0;
+};
+
+class ScriptWindow : public EditorFrame {
+public:
+    ScriptWindow(ui::Window* parent, ScriptEditor& editor) : EditorFrame(parent, Box(0, 0, 176, 320)), editor(editor) {
+        for (int32_t k = 0; k < kScriptFieldCount; ++k) {
+            new ui::Label(this, Box(8, 8 + 16 * k, 48, 16), kScriptFieldLabels[static_cast<size_t>(k)]);
+            fields[static_cast<size_t>(k)] = new Field(this, Box(64, 8 + 16 * k, 96, 16), k <= kSpeakerName ? 24 : 6);
+        }
+        const std::array<std::pair<const char*, std::function<void()>>, 5> buttons{{
+            {"New", [this] { this->editor.New(); }},
+            {"Load", [this] { Pull(); this->editor.Load(); }},
+            {"Save", [this] { Pull(); this->editor.Save(); }},
+            {"Script", [this] { this->editor.EditScript(); }},
+            {"Close", [this] { ui::Close(this); }},
+        }};
+        for (size_t k = 0; k < buttons.size(); ++k)
+            new CaptionButton(this, Box(8, 168 + 24 * static_cast<int32_t>(k), 152, 20), buttons[k].first, buttons[k].second);
+        Push();
+    }
+    ~ScriptWindow() override {
+        if (scriptWindow == this) scriptWindow = nullptr;
+        editor.Close();
+    }
+    void Pull() {
+        for (size_t k = 0; k < fields.size(); ++k) editor.Fields()[k] = fields[k]->GetText();
+    }
+    void Push() {
+        for (size_t k = 0; k < fields.size(); ++k) fields[k]->SetText(editor.Fields()[k]);
+        shownChanges = editor.Changes();
+    }
+    void Tick(float) override {
+        if (editor.Changes() != shownChanges) Push();
+    }
+    ScriptEditor& editor;
+    std::array<Field*, kScriptFieldCount> fields{};
+    uint32_t shownChanges = 0;
+};
+
 }  // namespace
+
+void ToggleSpawnWindow(SpawnEditor& spawn, std::function<int32_t()> map, std::function<void(int32_t*, int32_t*)> ownPosition,
+                       std::function<uint32_t()> now) {
+    if (spawnWindow != nullptr) {
+        ui::Close(spawnWindow);
+        spawnWindow = nullptr;
+        if (monsterList != nullptr) ui::Close(monsterList);
+        spawn.Close();
+        return;
+    }
+    ui::Window* desktop = ui::GetDesktop();
+    if (desktop == nullptr) return;
+    spawn.Open();
+    spawnWindow = new SpawnWindow(desktop, spawn, std::move(map), std::move(ownPosition), std::move(now));
+}
+
+bool SpawnWindowOpen() { return spawnWindow != nullptr; }
+
+void ToggleScriptWindow(ScriptEditor& script) {
+    if (scriptWindow != nullptr) {
+        ui::Close(scriptWindow);
+        scriptWindow = nullptr;
+        script.Close();
+        return;
+    }
+    ui::Window* desktop = ui::GetDesktop();
+    if (desktop == nullptr) return;
+    script.Open();
+    scriptWindow = new ScriptWindow(desktop, script);
+}
+
+bool ScriptWindowOpen() { return scriptWindow != nullptr; }
 
 void OpenEditorWindows(MapEditor& editor) {
     CloseEditorWindows();

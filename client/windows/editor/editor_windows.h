@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ui/window.h"
 #include "windows/editor/map_editor.h"
+#include "windows/editor/spawn_script.h"
 
 namespace editor {
 
@@ -19,6 +21,14 @@ bool EditorWindowsOpen();
 void AskPropertyQuestion(MapEditor& editor, int32_t entry, PropertyQuestion question);
 // True while a screen point lies over one of the editor's windows (the pointer then paints nothing).
 bool OverEditorWindow(int32_t x, int32_t y);
+
+// The spawn window (320, 0) and the script window (0, 0): toggled open and closed. `map` and
+// `ownPosition` give what the requests and "Assign" need.
+void ToggleSpawnWindow(SpawnEditor& spawn, std::function<int32_t()> map, std::function<void(int32_t*, int32_t*)> ownPosition,
+                       std::function<uint32_t()> now);
+bool SpawnWindowOpen();
+void ToggleScriptWindow(ScriptEditor& script);
+bool ScriptWindowOpen();
 
 // The tool window's controls, for the game's scripted input and the tests: the Upload button's
 // screen centre, and the brush-size buttons'.
