@@ -503,7 +503,6 @@ wait_ms 200
 click 303 164
 wait_ms $reply
 screenshot
-echo "# The game over after one move: the peer's text in the status lines, and its window closes."
 wait_ms 2500
 # The map editor (F9; the demo account is a builder at the test peer). Its tool window at (520, 0):
 #   tool button 0-120 x 0-16, index slider 104-120 x 35-208 (its arrows at the ends step by one),
@@ -543,6 +542,7 @@ echo "# server's patched sector comes back with the sand and the wall:"
 click $editor_upload
 wait_ms 4000
 screenshot
+echo "# The game of draughts over after one move: the peer's text in the status lines, its window closed."
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"
 night=$((entered + ${DEMO_NIGHT_MS:-125000}))
