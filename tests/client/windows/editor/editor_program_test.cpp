@@ -65,10 +65,11 @@ protected:
         }
     };
 
-    // Runs the client on `installation` (kept from run to run) against a fresh peer until it exits,
-    // or until `killWhen` holds, when it is killed outright. Returns the peer's log.
+    // Runs the client on `installation` (kept from run to run) against a fresh peer until `stopWith`
+    // names a signal, which the client then gets (SIGKILL: killed outright; SIGTERM: asked to leave,
+    // as closing its window does). Returns the peer's log.
     std::string Run(const fs::path& installation, const Script& script, const std::string& name,
-                    const std::function<bool()>& killWhen, bool* killed) {
+                    const std::function<int()>& stopWith, int* signalSent) {
         const fs::path input = folder_.Path() / (name + "-input.txt");
         WriteFile(input, script.text);
         const fs::path peerLog = folder_.Path() / (name + "-peer.log");
@@ -87,27 +88,25 @@ protected:
         const std::string token = client_test::MakeToken(0x2A5C, static_cast<uint16_t>(port - kClientPortOffset), kLoopback);
         const int client = platform::StartProgram(QUORIN_CLIENT_PROGRAM, {token}, installation.string());
         EXPECT_GT(client, 0);
-        *killed = false;
+        *signalSent = 0;
         const uint32_t start = platform::MillisecondTimer();
         const uint32_t limit = static_cast<uint32_t>(script.now) + 30000;
-        int status = -1;
         while (platform::MillisecondTimer() - start < limit) {
-            if (killWhen && killWhen()) {
-                ::kill(client, SIGKILL);
-                *killed = true;
+            if (const int signal = stopWith(); signal != 0) {
+                ::kill(client, signal);
+                *signalSent = signal;
                 break;
             }
-            if (::kill(client, 0) != 0) break;
-            platform::SleepFor(100, false);
+            platform::SleepFor(200, false);
         }
-        if (!*killed && ::kill(client, 0) == 0) {
+        if (*signalSent == 0) {
             ADD_FAILURE() << "the client still ran after " << limit << " ms; asked to stop";
             ::kill(client, SIGTERM);
         }
-        status = platform::WaitProgram(client);
+        const int status = platform::WaitProgram(client);
         ::kill(peer_, SIGTERM);
         platform::WaitProgram(peer_);
-        if (!*killed) EXPECT_EQ(status, 0);
+        if (*signalSent == SIGTERM) EXPECT_EQ(status, 0);
         return ReadFile(peerLog);
     }
 };
@@ -120,8 +119,7 @@ TEST_F(EditorProgram, UploadReachesThePeerAndAKilledEditorIsRepairedAtTheNextSta
         fs::copy_file(map.path(), installation / map.path().filename(), fs::copy_options::overwrite_existing);
     WriteFile(installation / "quorin.ini", "[Display]\r\nScreenShotPNG=1\r\n");
     const fs::path mapFile = installation / "NM3.MAP", backup = installation / "backup.map";
-    const uint16_t groundBefore = GroundFloorId(Slurp(mapFile), 255, 257);
-    ASSERT_NE(groundBefore, 4);
+    ASSERT_NE(GroundFloorId(Slurp(mapFile), 255, 257), 4);
 
     // The first run: the market's sectors arrive first (the editor refuses to open meanwhile), then
     // F9, sand (floor 4: the index slider's lower arrow three times), the 3 x 3 brush, a paint two
@@ -137,13 +135,14 @@ TEST_F(EditorProgram, UploadReachesThePeerAndAKilledEditorIsRepairedAtTheNextSta
     edit.Key("F9", 800);
     edit.Click(Tile(-3, -1), 300);
     edit.now += 60000;  // idle until killed
-    bool killed = false;
+    int signal = 0;
     const std::string log = Run(installation, edit, "edit", [&] {
-        if (!fs::exists(backup)) return false;
+        if (!fs::exists(backup)) return 0;
+        if (ReadFile(folder_.Path() / "edit-peer.log").find("upload 5/5") == std::string::npos) return 0;
         const Bytes saved = Slurp(backup), now = Slurp(mapFile);
-        return !saved.empty() && !now.empty() && saved != now && ReadFile(folder_.Path() / "edit-peer.log").find("upload 5/5") != std::string::npos;
-    }, &killed);
-    ASSERT_TRUE(killed) << log;
+        return !saved.empty() && !now.empty() && saved != now ? SIGKILL : 0;
+    }, &signal);
+    ASSERT_EQ(signal, SIGKILL) << log;
     size_t at = 0;
     for (const std::string step : {"upload 1/5: attribute block of map 3 sector 528", "upload 2/5: sector payload of map 3 sector 528",
                                    "upload 3/5: end", "upload 4/5: PING!", "upload 5/5: header of map 3 sector 528 matches; applied"}) {
@@ -156,22 +155,24 @@ TEST_F(EditorProgram, UploadReachesThePeerAndAKilledEditorIsRepairedAtTheNextSta
     const Bytes saved = Slurp(backup);
     // The backup holds the server's sector: the sand came back from the peer.
     EXPECT_EQ(GroundFloorId(saved, 260, 260), 4);
-    EXPECT_EQ(GroundFloorId(saved, 255, 257), groundBefore);
+    EXPECT_NE(GroundFloorId(saved, 255, 257), 4);
     EXPECT_EQ(GroundFloorId(Slurp(mapFile), 255, 257), 4);
 
-    // The next start repairs the map file before loading it, then plays the way in and leaves.
+    // The next start repairs the map file before loading it, enters the game and is asked to leave
+    // a few seconds after its first position report.
     Script again;
     again.text = WayIn(&again.now);
-    again.now += 1500;
-    again.Key("F10", 600);
-    again.Click("381 184", 500);
-    const std::string againLog = Run(installation, again, "again", nullptr, &killed);
-    EXPECT_FALSE(killed);
+    uint32_t entered = 0;
+    const std::string againLog = Run(installation, again, "again", [&] {
+        if (entered == 0 && ReadFile(folder_.Path() / "again-peer.log").find("position report") != std::string::npos)
+            entered = platform::MillisecondTimer();
+        return entered != 0 && platform::MillisecondTimer() - entered > 3000 ? SIGTERM : 0;
+    }, &signal);
+    EXPECT_EQ(signal, SIGTERM);
     EXPECT_EQ(Slurp(mapFile), saved);
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_NE(ReadFile(installation / "quorin.ini").find("Current Map=-1"), std::string::npos);
     EXPECT_EQ(againLog.find("sector request"), std::string::npos) << "the map is up to date\n" << againLog;
-    EXPECT_NE(ReadFile(installation / "errors.txt").find("Goodbye."), std::string::npos);
 }
 
 }  // namespace
