@@ -169,7 +169,7 @@ protected:
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
                                         accounts_.string(), "--log", peerLog_.string(), "--character",
                                         "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6", "--items",
-                                        "--items-trade", "97000", "--guilds", "--board", "1"},
+                                        "--items-trade", "97000", "--guilds", "--board", "1", "--builder", builder_},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -198,6 +198,7 @@ protected:
 
     TempFolder folder_;
     fs::path installation_, accounts_, peerLog_;
+    std::string builder_ = "nobody";  // the account the peer treats as a builder (the demo account)
     int peer_ = -1;
 };
 
@@ -224,6 +225,7 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     fs::create_directories(installation_ / "SShots");
     client_test::WriteFile(installation_ / "quorin.ini", "[Display]\r\nScreenShotPNG=1\r\n");
 
+    builder_ = account;
     const uint16_t port = StartPeer();
     ASSERT_NE(port, 0) << "the peer did not start";
     ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (folder_.Path() / "config").string());
@@ -295,6 +297,14 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
         EXPECT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;
         if (found != std::string::npos) at = found;
     }
+    // The map editor: one sector uploaded, its five packets in order, applied by the peer.
+    for (const std::string step : {"upload 1/5: attribute block of map 3", "upload 2/5: sector payload of map 3", "upload 3/5: end",
+                                   "upload 4/5: PING!", "upload 5/5: header of map 3"}) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(log.find("upload refused"), std::string::npos) << log;
     EXPECT_EQ(log.find("creation of \"ab\""), std::string::npos) << "a two-letter name is never sent";
     EXPECT_EQ(log.find("tithe 7000001"), std::string::npos) << "a tithe above the bound is never sent";
     EXPECT_EQ(log.find("dance"), std::string::npos) << log;
