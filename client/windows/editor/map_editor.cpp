@@ -233,7 +233,7 @@ bool MapEditor::Open() {
     marks_.fill(0);
     recent_.fill(Brush{});
     prepared_ = asking_ = false;
-    floorLimit_ = std::max(client::ReadConfigNumber(kEditorSection, kFloorMaxKey, kDefaultFloorMax), floorLimit_);
+    floorLimit_ = std::max(client::ReadConfigNumber(kEditorSection, kFloorMaxKey, kDefaultFloorMax), floorCount_);
     ++revision_;
     if (services_.opened) services_.opened();
     return true;
@@ -256,6 +256,7 @@ bool MapEditor::MakeBackup(int map) {
         return false;
     }
     client::WriteConfigNumber(kEditorSection, kCurrentMapKey, map);
+    map_ = map;
     return true;
 }
 
@@ -273,7 +274,9 @@ void MapEditor::Restore() {
     if (services_.viewPosition) services_.viewPosition(&x, &y, &z);
     const std::string backup = BackupPath();
     std::string mapPath;
-    const bool present = platform::FileExists(backup) && MapName(gameDirectory_, session_.CurrentMap(), &mapPath);
+    // The backup belongs to the map that was open when the editor opened, even if the player has
+    // been moved to another one since.
+    const bool present = platform::FileExists(backup) && MapName(gameDirectory_, map_, &mapPath);
     // The backup takes the map file's place in one step: a crash leaves either the backup (which the
     // next start restores) or the restored file.
     if (present && std::rename(backup.c_str(), mapPath.c_str()) != 0)
@@ -315,6 +318,12 @@ bool MapEditor::RecoverAtStart(const std::string& gameDirectory, const std::func
 bool MapEditor::Upload() {
     if (!open_) return false;
     const int map = session_.CurrentMap();
+    if (map != map_) {
+        // The marks belong to the map left behind; its edits go with its backup.
+        Line("The map changed while the editor was open; nothing was uploaded.");
+        Close();
+        return false;
+    }
     // A sector that cannot travel in one packet would block the front of the transfer for good and
     // its edits would go with the backup: nothing is queued, the editor stays open.
     for (int sector = 0; sector < world::kSectorCount; ++sector) {
@@ -348,7 +357,8 @@ int32_t MapEditor::IndexLimit() const {
 }
 
 void MapEditor::SetFloorAndWallCounts(int32_t floors, int32_t walls) {
-    floorLimit_ = std::max(floorLimit_, floors);
+    floorCount_ = std::max(floors, 0);
+    floorLimit_ = std::max(floorLimit_, floorCount_);
     wallCount_ = std::max(walls, 0);
 }
 

@@ -141,7 +141,8 @@ private:
     std::array<uint8_t, world::kSectorCount> marks_{};
     Tool tool_ = Tool::kFloor1;
     int32_t index_ = 1, variant_ = 0, radius_ = 0, level_ = 0;
-    int32_t floorLimit_ = kDefaultFloorMax, wallCount_ = 0;
+    int32_t floorLimit_ = kDefaultFloorMax, floorCount_ = 0, wallCount_ = 0;
+    int map_ = -1;  // the map whose file the backup holds
     bool prepared_ = false;
     bool asking_ = false;
     world::PropertyBytes property_{};

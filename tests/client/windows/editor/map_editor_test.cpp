@@ -135,6 +135,19 @@ TEST_F(MapEditorTest, OpeningPaintingAndClosingLeaveTheMapFileAsItWas) {
     EXPECT_EQ(session.Store().Cell(300, 40)->Height(), 2);
 }
 
+TEST_F(MapEditorTest, AMapChangeWhileOpenRestoresTheMapTheBackupBelongsTo) {
+    ASSERT_TRUE(editor.Open());
+    Paint(Tool::kFloor1, 7, 0, 0, 256, 256);
+    ASSERT_TRUE(session.EnterMap(4, 10, 10, 0));
+    const Bytes other = Slurp(folder.Path() / "NM4.MAP");
+    EXPECT_FALSE(editor.Upload());
+    EXPECT_FALSE(editor.IsOpen());
+    EXPECT_TRUE(session.Pending().empty());
+    EXPECT_EQ(Slurp(MapPath()), original);
+    EXPECT_EQ(Slurp(folder.Path() / "NM4.MAP"), other);
+    EXPECT_EQ(CurrentMapKey(), editor::kNoCurrentMap);
+}
+
 TEST_F(MapEditorTest, OpeningIsRefusedWithALineAndNothingLeftBehind) {
     // A transfer in progress.
     session.QueueRequest(3, 100);
