@@ -503,8 +503,46 @@ wait_ms 200
 click 303 164
 wait_ms $reply
 screenshot
-echo "# The game over after one move: the peer's text in the status lines, and its window closes."
 wait_ms 2500
+# The map editor (F9; the demo account is a builder at the test peer). Its tool window at (520, 0):
+#   tool button 0-120 x 0-16, index slider 104-120 x 35-208 (its arrows at the ends step by one),
+#   "Draw 1x1" and "Draw 3x3" at 0-104 x 224-240 and 240-256, "Upload" 0-120 x 288-320.
+editor_tool="580 8" editor_index_up="628 40" editor_index_down="634 203"
+editor_draw_1x1="572 232" editor_draw_3x3="572 248" editor_upload="580 304"
+echo "# F9 opens the map editor over a backup of the map file: the tool window at the right, the recent"
+echo "# brushes along the bottom. Floor 4 (sand) with the 3 x 3 brush, painted two tiles south of the character:"
+press F9
+wait_ms 1000
+for _ in 1 2 3; do click $editor_index_down; done
+click $editor_draw_3x3
+click $(tile 2 2)
+wait_ms 300
+screenshot
+echo "# F9 again closes the editor without Upload: the map file is put back as it was, the old tiles show:"
+press F9
+wait_ms 1000
+screenshot
+echo "# Open again: the sand patch, a stone wall (Wall 1, wall 1) beside it and a bank property (Properties,"
+echo "# entry 1), drawn with the property overlay's red boxes and texts:"
+press F9
+wait_ms 1000
+click $(tile 2 2)
+click $editor_tool
+click $editor_tool
+for _ in 1 2 3; do click $editor_index_up; done
+click $editor_draw_1x1
+click $(tile -1 2)
+click $editor_tool
+click $editor_tool
+click $(tile 0 3)
+wait_ms 300
+screenshot
+echo "# Upload: the sector goes to the test peer (its log shows the five packets), the editor closes and the"
+echo "# server's patched sector comes back with the sand and the wall:"
+click $editor_upload
+wait_ms 4000
+screenshot
+echo "# The game of draughts over after one move: the peer's text in the status lines, its window closed."
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"
 night=$((entered + ${DEMO_NIGHT_MS:-125000}))

@@ -10,6 +10,7 @@
 #include "data/game_data.h"
 #include "game/game_screen.h"
 #include "game/magic_steps.h"
+#include "game/editor_steps.h"
 #include "game/item_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     game::InstallPanel();
     // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
     game::InstallItems();
+    game::InstallEditor();
     // Skills and magic: the levels, words and prompt, casting and skill use by right click. After the
     // items: the quick bar's look-up it installs takes the spells and skills and hands the rest on.
     game::InstallMagic();

@@ -206,8 +206,9 @@ void HandleGameKey(int32_t key) {
             if (slots.editorAccess == nullptr || !slots.editorAccess()) break;
             if (ShiftHeld()) {
                 if (slots.openScriptEditor != nullptr) slots.openScriptEditor();
+            } else if (KeyHeld(scan::kLeftCtrl) || KeyHeld(scan::kRightCtrl)) {
+                if (slots.openSpawnEditor != nullptr) slots.openSpawnEditor();
             } else if (slots.openMapEditor != nullptr) {
-                // Ctrl makes no difference: the map editor opens with it and without it.
                 slots.openMapEditor();
             }
             break;

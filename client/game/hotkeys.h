@@ -68,6 +68,8 @@ struct HotkeySlots {
     bool (*editorAccess)() = nullptr;
     void (*openMapEditor)() = nullptr;
     void (*openScriptEditor)() = nullptr;
+    // The spawn editor (Ctrl+F9).
+    void (*openSpawnEditor)() = nullptr;
     // The quick bar's objects: the drag source of an inventory item (1000-1999), spell (2001-2999)
     // or skill (3001-3999) drag id, or null; whether the inventory and the spell levels have arrived.
     ui::DragSource* (*dragSourceFor)(int32_t dragId) = nullptr;

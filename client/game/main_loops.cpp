@@ -7,6 +7,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/game_screen.h"
+#include "game/editor_steps.h"
 #include "game/entity_steps.h"
 #include "game/hotkeys.h"
 #include "game/walking_steps.h"
@@ -201,6 +202,9 @@ void GameLoop() {
     // The own character appears at that place on the first frame and carries the position on.
     game::BeginEntities();
     game::StartWorldScene();
+    // A map file the editor left edited (the client stopped while it was open) gets its backup back
+    // before the map is loaded.
+    game::RecoverEditorBackup();
     uint32_t lastReports = protocol::WaitNowMs();
     bool firstFrame = true;
     while (g_client.connected) {
@@ -217,7 +221,8 @@ void GameLoop() {
         // Section 1: the pointer, keys and typed text through the window system, then its animations.
         ProfileMark(1);
         const bool overInterface = ui::PointerPass();
-        game::RunPointerInWorld(overInterface);
+        // While the map editor is open the pointer paints and moves the view instead of walking.
+        if (!game::EditorPointerFrame(overInterface)) game::RunPointerInWorld(overInterface);
         KeyboardPass();
         ui::AnimationPass(FrameSeconds(timing.factor));
 
@@ -288,6 +293,8 @@ void GameLoop() {
         if (GameWindowClosed() || platform::TerminationRequested()) g_client.quit = true;
         if (g_client.quit) break;
     }
+    // Leaving the game puts the map file back as it was before the editor opened.
+    game::CloseEditorAtQuit();
     removeGameKeyHooks();
 }
 

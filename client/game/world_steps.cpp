@@ -2,6 +2,7 @@
 
 #include "core/client_state.h"
 #include "core/debug_switches.h"
+#include "game/editor_steps.h"
 #include "game/entity_steps.h"
 #include "game/player_position.h"
 #include "game/status_lines.h"
@@ -123,6 +124,7 @@ void DrawWorldScene() {
     scene.Settings().sectorGrid = client::Debug().gridOverlay;
     scene.Settings().musicOn = client::Debug().musicEnabled;
     scene.Settings().editorOpen = world::TheEntityState().editorOpen;
+    scene.Settings().propertyOverlay = EditorPropertyOverlay();
     static std::vector<world::render::EntityView> views;
     world::render::CollectViews(world::TheEntities(), &views);
     for (world::render::EntityView& v : views) in.entities.push_back(&v);

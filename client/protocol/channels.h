@@ -289,4 +289,29 @@ constexpr bool ReligionAndBoardNumbersOnce() {
 }
 static_assert(ReligionAndBoardNumbersOnce(), "a religion or board channel number is named twice in protocol/channels.h");
 
+// The spawn and script editors of builders.
+inline constexpr Channel kSpawnRequest{28, Direction::kToServer};
+inline constexpr Channel kSpawnSave{29, Direction::kToServer};
+inline constexpr Channel kSpawnEntry{45, Direction::kFromServer};
+inline constexpr Channel kScriptSubmit{53, Direction::kToServer};
+inline constexpr Channel kScriptLoad{54, Direction::kToServer};
+inline constexpr Channel kScriptRecord{76, Direction::kFromServer};
+inline constexpr Channel kEditorChannels[] = {kSpawnRequest, kSpawnSave, kSpawnEntry, kScriptSubmit, kScriptLoad, kScriptRecord};
+constexpr bool EditorNumbersOnce() {
+    for (const Channel& mine : kEditorChannels) {
+        for (const Channel& other : kAll)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kPanelChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kMagicChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kItemChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kReligionAndBoardChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+    }
+    return true;
+}
+static_assert(EditorNumbersOnce(), "an editor channel number is named twice for one direction in protocol/channels.h");
+
 }  // namespace protocol::channel

@@ -151,6 +151,16 @@ void WorldSession::OnSector(uint8_t form, const uint8_t* payload, size_t length)
         Forget(contents.map, contents.sector);
         return;
     }
+    if (editorOpen_) {
+        // Written now, the sector would be wiped when the editor restores its backup.
+        held_.push_back({contents, revision});
+        Forget(contents.map, contents.sector);
+        return;
+    }
+    ApplySector(contents, revision);
+}
+
+void WorldSession::ApplySector(const SectorContents& contents, int revision) {
     WorldLine(kPatchingLine);
     const bool applied = store_.ReplaceSector(contents);
     if (hooks_.redraw) hooks_.redraw();
@@ -162,6 +172,20 @@ void WorldSession::OnSector(uint8_t form, const uint8_t* payload, size_t length)
     if (!ledger_.Record(contents.map, contents.sector, revision))
         WorldLine("The sector ledger " + ledger_.Path() + " could not be written.");
     Forget(contents.map, contents.sector);
+}
+
+bool WorldSession::ReloadMap(int x, int y, int z) {
+    if (currentMap_ < 0) return false;
+    store_.Close();
+    const bool loaded = store_.Open(MapPath(currentMap_)) == LoadResult::kLoaded;
+    if (!loaded) WorldLine("The map file " + MapPath(currentMap_) + " could not be opened.");
+    std::vector<HeldSector> held = std::move(held_);
+    held_.clear();
+    for (const HeldSector& h : held)
+        if (loaded && h.contents.map == currentMap_) ApplySector(h.contents, h.revision);
+    if (OnMap(x, y) && z >= 0 && z < kLevelCount && hooks_.moveView) hooks_.moveView(x, y, z);
+    if (hooks_.redraw) hooks_.redraw();
+    return loaded;
 }
 
 void WorldSession::Forget(int map, int sector) {

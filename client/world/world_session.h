@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "protocol/channels.h"
 #include "world/map_store.h"
@@ -120,7 +121,15 @@ public:
 
     // Settings of the debug commands and the editor.
     void SetPacingFactor(uint32_t factor) { pacing_ = factor; }
+    // While the map editor is open its file holds local edits that its backup will overwrite, so
+    // sectors that arrive then are held back; ReloadMap applies them once the file is restored.
     void SetEditorOpen(bool open) { editorOpen_ = open; }
+    bool EditorOpen() const { return editorOpen_; }
+    size_t HeldSectorCount() const { return held_.size(); }
+    // Reads the current map's file again (after something replaced it on disk), moves the view to
+    // (x, y, z) and applies the sectors held while the editor was open. False when the file could not
+    // be loaded.
+    bool ReloadMap(int x, int y, int z);
     bool Builder() const { return builder_; }
 
     const std::deque<PendingEntry>& Pending() const { return pending_; }
@@ -137,6 +146,7 @@ private:
     bool Send(uint8_t channel, const Bytes& payload);
     void OnRevisionList(const uint8_t* payload, size_t length);
     void OnSector(uint8_t form, const uint8_t* payload, size_t length);
+    void ApplySector(const SectorContents& contents, int revision);
     void Forget(int map, int sector);
     bool Near(int sector) const;
     bool OnScreen(int sector) const;
@@ -153,6 +163,11 @@ private:
     int lastNoteX_ = -1, lastNoteY_ = -1;
     std::deque<PendingEntry> pending_;
     std::deque<AwaitingEntry> awaiting_;
+    struct HeldSector {
+        SectorContents contents;
+        int revision = 0;
+    };
+    std::vector<HeldSector> held_;
     uint32_t lastSend_ = 0;
     bool sentBefore_ = false;
     uint32_t pacing_ = 1;

@@ -103,6 +103,12 @@ enum Shot {
     kTitheRefused,
     kBoardOpened,
     kBoardAnswered,
+    // The map editor: a patch painted, the editor closed without Upload, painted again with the
+    // property overlay, and the view after Upload.
+    kEditorPainted,
+    kEditorClosed,
+    kEditorOverlay,
+    kEditorUploaded,
     // The village at night (at once here: the peer of this test keeps the sky as it is).
     kNight,
     // The exit window, whose quit button ends the client.
@@ -169,7 +175,7 @@ protected:
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
                                         accounts_.string(), "--log", peerLog_.string(), "--character",
                                         "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6", "--items",
-                                        "--items-trade", "97000", "--guilds", "--board", "1"},
+                                        "--items-trade", "97000", "--guilds", "--board", "1", "--builder", builder_},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -198,6 +204,7 @@ protected:
 
     TempFolder folder_;
     fs::path installation_, accounts_, peerLog_;
+    std::string builder_ = "nobody";  // the account the peer treats as a builder (the demo account)
     int peer_ = -1;
 };
 
@@ -224,6 +231,7 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     fs::create_directories(installation_ / "SShots");
     client_test::WriteFile(installation_ / "quorin.ini", "[Display]\r\nScreenShotPNG=1\r\n");
 
+    builder_ = account;
     const uint16_t port = StartPeer();
     ASSERT_NE(port, 0) << "the peer did not start";
     ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (folder_.Path() / "config").string());
@@ -291,6 +299,14 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
           "religion: tithe 120, faith 2",
           "religion: tithe 7000000, refused: only", "board: asked for in chat", "board: move report (2,5)->(3,4): answered",
           "the peer moves (1,2)->(0,3)", "board: window 300 closed"}) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    // The map editor: one sector uploaded, its packets in order and its header equal to the payload's
+    // (this test's peer serves no map, so it takes the upload that far and refuses to apply it).
+    for (const std::string step : {"upload 1/5: attribute block of map 3", "upload 2/5: sector payload of map 3", "upload 3/5: end",
+                                   "upload 4/5: PING!", "upload refused: the peer serves no map 3"}) {
         const size_t found = log.find(step, at);
         EXPECT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;
         if (found != std::string::npos) at = found;

@@ -121,7 +121,9 @@ protected:
     int scriptEndMs_ = 0;
     std::string account_, password_;
 
-private:
+    // Open to the tests that run the client their own way (one killed mid-run, one started again on
+    // the same installation).
+protected:
     // The client with a time limit (asked to stop past it, which the test reports); the peer is
     // stopped when the client ends.
     static constexpr const char* kRunScript = R"(

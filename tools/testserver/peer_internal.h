@@ -80,6 +80,7 @@ struct Session {
     std::shared_ptr<struct ItemsSession> items;  // belongings, purse and vault (peer_items.cpp)
     std::shared_ptr<struct GuildSession> guilds;  // the guild registry as this character sees it (peer_guilds.cpp)
     std::shared_ptr<struct BoardSession> boardGame;  // the board game against the peer (peer_board.cpp)
+    std::shared_ptr<struct EditorSession> editor;  // the map editor's upload in progress (peer_editor.cpp)
 };
 
 struct ScheduledSend {
@@ -213,6 +214,19 @@ bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const By
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
+
+// The map editor's uploads (peer_editor.cpp): true with *note for each packet of an upload, checked
+// in order; a whole upload from a builder is applied to the peer's map, its revision raised and the
+// sector sent back.
+bool HandleEditorPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
+// The peer's copy of a map (peer_world.cpp): its file bytes and revisions (null when it serves no
+// such map), and a sector of it sent to the session in the configured form.
+Bytes* PeerMapFile(TestPeer* peer, int map);
+uint16_t* PeerSectorRevision(TestPeer* peer, int map, int sector);
+std::string SendPeerSector(TestPeer* peer, Session* session, int map, int sector);
+// Writes the peer's copy of the map back into its world folder (NM<m>.MAP, revisions<m>.txt).
+bool SavePeerMap(TestPeer* peer, int map);
+bool IsBuilder(const TestPeer* peer, const std::string& account);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

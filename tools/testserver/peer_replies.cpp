@@ -290,6 +290,8 @@ void HandleClientPacket(TestPeer* peer, Session* session, uint8_t channel, const
             note = note.empty() ? areaNote : note + "; " + areaNote;
         std::string doorNote;
         if (HandleDoorPacket(peer, session, channel, payload, &doorNote)) note = doorNote;
+        std::string editorNote;
+        if (HandleEditorPacket(peer, session, channel, payload, &editorNote)) note = editorNote;
         std::string boardNote;
         if (HandleBoardChat(peer, session, channel, payload, &boardNote))
             note = note.empty() ? boardNote : note + "; " + boardNote;

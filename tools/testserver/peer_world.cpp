@@ -87,14 +87,53 @@ std::string AnswerSectorRequest(TestPeer* peer, Session* session, const Bytes& p
 
 }  // namespace
 
+Bytes* PeerMapFile(TestPeer* peer, int map) {
+    PeerMap* entry = MapOf(peer, map);
+    return entry != nullptr ? &entry->file : nullptr;
+}
+
+uint16_t* PeerSectorRevision(TestPeer* peer, int map, int sector) {
+    PeerMap* entry = MapOf(peer, map);
+    if (entry == nullptr || sector < 0 || sector >= 1024) return nullptr;
+    return &entry->revisions[static_cast<size_t>(sector)];
+}
+
+std::string SendPeerSector(TestPeer* peer, Session* session, int mapNumber, int sector) {
+    PeerMap* map = MapOf(peer, mapNumber);
+    if (map == nullptr || sector < 0 || sector >= 1024) return "no such sector";
+    int form = 0;
+    const Bytes message = PeerSectorMessage(PeerPlainSector(map->file, mapNumber, sector),
+                                            map->revisions[static_cast<size_t>(sector)], peer->options.sectorForm, &form);
+    if (message.empty()) return "too big for any form";
+    SendToSession(peer, session, peer->options.sectorChannel, message);
+    return "sent in form " + std::to_string(form) + " (" + std::to_string(message.size()) + " bytes)";
+}
+
+bool SavePeerMap(TestPeer* peer, int mapNumber) {
+    PeerMap* map = MapOf(peer, mapNumber);
+    if (map == nullptr) return false;
+    const std::string folder = peer->options.worldFolder;
+    std::string revisions;
+    for (size_t sector = 0; sector < map->revisions.size(); ++sector)
+        if (map->revisions[sector] != 0) revisions += std::to_string(sector) + " " + std::to_string(map->revisions[sector]) + "\n";
+    const std::string name = std::to_string(mapNumber);
+    return formats::ReplaceFile(platform::JoinPath(folder, "NM" + name + ".MAP"),
+                                std::string_view(reinterpret_cast<const char*>(map->file.data()), map->file.size())) &&
+           formats::ReplaceFile(platform::JoinPath(folder, "revisions" + name + ".txt"), revisions);
+}
+
+bool IsBuilder(const TestPeer* peer, const std::string& account) {
+    for (const std::string& builder : peer->options.builders)
+        if (LowerCase(builder) == LowerCase(account)) return true;
+    return false;
+}
+
 void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& account, int map) {
     session->map = map;
     session->revisionsSent = false;
-    for (const std::string& builder : peer->options.builders) {
-        if (LowerCase(builder) == LowerCase(account)) {
-            SendToSession(peer, session, kBuilderFlagChannel, Bytes{1});
-            AppendLog(peer, session, 0, {}, "builder flag sent to " + account);
-        }
+    if (IsBuilder(peer, account)) {
+        SendToSession(peer, session, kBuilderFlagChannel, Bytes{1});
+        AppendLog(peer, session, 0, {}, "builder flag sent to " + account);
     }
     StartVillage(peer, session);
     StartCharacter(peer, session);

@@ -195,8 +195,67 @@ void WorldScene::DrawWorld(const FrameInput& in) {
         X0 -= 32;
         Y0 += 16;
     }
+    if (settings_.propertyOverlay) PropertyOverlay(in);
     Overlays(in);
     if (calls_.popClip != nullptr) calls_.popClip();
+}
+
+std::string PropertyOverlayText(const LevelRecord& record) {
+    const PropertyBytes& p = record.property;
+    const auto number = [&](size_t at) { return std::to_string(p[at]); };
+    switch (p[0]) {
+        case property::kSeeThrough: return "See Through";
+        case property::kBank: return "Bank";
+        case property::kGuild: return "Guild (#" + number(1) + ")";
+        case property::kHouse: return "House (#" + number(1) + ")";
+        case property::kHotGround: return "Lava (" + number(1) + " C)";
+        case property::kWarp:
+            return "Warp (Map " + number(5) + " X " + std::to_string(U16(p.data() + 1)) + " Y " + std::to_string(U16(p.data() + 3)) +
+                   " Z " + number(6) + ")";
+        case property::kScript: {
+            std::string name(reinterpret_cast<const char*>(p.data() + 1), p.size() - 1);
+            name.resize(std::strlen(name.c_str()));
+            return "Script (" + name + ")";
+        }
+        case property::kWallOverride: return p[1] == 0 ? "WOverride-" : p[1] == 1 ? "WOverride+" : "";
+        case property::kAlignment: return p[1] == 0 ? "Benevolent Only" : p[1] == 1 ? "Malevolent Only" : "";
+        case property::kLiquid: return p[1] == 0 ? "!!!Water!!!" : p[1] == 1 ? "!!!Lava!!!" : "";
+        default: return "";
+    }
+}
+
+// The same walk over the tiles as the drawing, after it, so no later tile covers a box.
+void WorldScene::PropertyOverlay(const FrameInput& in) {
+    if (in.store == nullptr) return;
+    const int z = view_.vz;
+    int X0 = Trunc(view_.sx) + 288 + view_.jitterX;
+    int Y0 = Trunc(view_.sy - view_.sz) - 352 + view_.jitterY;
+    for (int d = 1; d <= kDiagonals; ++d) {
+        if (Y0 > -kStoreyHeight * z - 32) {
+            int i = -3 * z, j = d - 1 - 3 * z, x = X0;
+            for (int n = 0; n < d; ++n, ++i, --j, x += kTileWidth) {
+                if (x < -383 || x > 1023) continue;
+                const int mx = view_.vx + i - kGridOffset, my = view_.vy + j - kGridOffset;
+                if (!OnMap(mx, my) || !DrawLists::InGrid(i, j)) continue;
+                const TileCell* cell = in.store->Cell(mx, my);
+                if (cell == nullptr) continue;
+                const int y = Y0 - 16 * cell->Height();
+                for (int k = 0; k <= view_.roofCutOff && k < kLevelCount; ++k) {
+                    const LevelRecord* record = in.store->Level(mx, my, k);
+                    if (record == nullptr) break;
+                    const std::string text = PropertyOverlayText(*record);
+                    if (text.empty()) continue;
+                    const int yk = y - 48 - kStoreyHeight * k;
+                    if (calls_.filledBox != nullptr) calls_.filledBox(x + 16, yk + 24, 32, 16, kOverlayBoxColour);
+                    if (calls_.drawText != nullptr)
+                        calls_.drawText(text.c_str(), x - 64, yk, 192, 64, settings_.fontSlot, drivers::kAlignCentre,
+                                        drivers::kAlignCentre, 0, static_cast<int32_t>(kOverlayTextColour));
+                }
+            }
+        }
+        X0 -= 32;
+        Y0 += 16;
+    }
 }
 
 void WorldScene::DrawFloor(uint16_t word, int x, int y, bool animated) {

@@ -78,6 +78,8 @@ struct SceneSettings {
     bool noPlayers = false;            // [Parents] NoPlayers
     bool sectorGrid = false;           // the console's "grid"
     bool editorOpen = false;
+    // The map editor's Properties tool: every storey's property drawn as a red box with its text.
+    bool propertyOverlay = false;
     bool musicOn = true;
     bool hoverLabel = true;            // the name and health of what the pointer rests on
     int fontSlot = 0;                  // the driver's font slot of bubbles and labels
@@ -105,6 +107,11 @@ struct Hover {
     int labelX = 0, labelY = 0;
     double health = -1;
 };
+
+// The property overlay: a red box and the property's text over each storey that has one.
+inline constexpr uint32_t kOverlayBoxColour = 0xFF0000, kOverlayTextColour = 0xFFFFFF;
+// The text the overlay shows for a storey's property; empty for kinds and values it does not name.
+std::string PropertyOverlayText(const LevelRecord& record);
 
 // The label over the hovered entity: its text lines upward from just above the picture, the
 // health bar between them and the picture.
@@ -175,6 +182,7 @@ private:
     void PlaceEntityLight(const EntityView& e);
     void PlaceLightAt(int kind, int mx, int my, int dx, int dy, int r, int g, int b, double radius, int alpha);
     void Overlays(const FrameInput& in);
+    void PropertyOverlay(const FrameInput& in);
     void DrawBubbles();
     void DrawHoverLabel();
     void Blit(int x, int y, int w, int h, int sx, int sy, int group, int number, int mode, int value);

@@ -154,6 +154,36 @@ TEST_F(HotkeysTest, TheKeyTableWithModifiersAndSuspension) {
     SetUp();
 }
 
+// F9 opens the map editor, with Ctrl the spawn editor, with Shift the script editor; only with access.
+TEST_F(HotkeysTest, FNineOpensTheEditorsForBuilders) {
+    static int map = 0, spawn = 0, script = 0;
+    static bool access = false;
+    map = spawn = script = 0;
+    client::HotkeySlots& slots = client::HotkeySlotsFor();
+    slots.editorAccess = [] { return access; };
+    slots.openMapEditor = [] { ++map; };
+    slots.openSpawnEditor = [] { ++spawn; };
+    slots.openScriptEditor = [] { ++script; };
+    struct Case {
+        std::set<int32_t> modifiers;
+        bool access;
+        int map, spawn, script;
+    };
+    const Case cases[] = {
+        {{}, false, 0, 0, 0}, {{}, true, 1, 0, 0}, {{29}, true, 0, 1, 0}, {{157}, true, 0, 1, 0}, {{42}, true, 0, 0, 1}, {{29}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        map = spawn = script = 0;
+        access = c.access;
+        held = c.modifiers;
+        held.insert(67);
+        client::HandleGameKey(67);
+        EXPECT_EQ(map, c.map);
+        EXPECT_EQ(spawn, c.spawn);
+        EXPECT_EQ(script, c.script);
+    }
+}
+
 TEST_F(HotkeysTest, EscWithAAndZHeldHidesAndShowsThePanel) {
     client::HandleGameKey(1);
     EXPECT_TRUE(panel::CurrentPanel()->visible);
