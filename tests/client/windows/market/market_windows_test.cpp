@@ -5,6 +5,7 @@
 // attachments, Reply, the compose window's drops, postage, field limits and send request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,9 @@ protected:
 constexpr int32_t kMarketX = 170, kMarketY = 40;
 constexpr int32_t kBuyX = 223, kBuyY = 93;
 constexpr int32_t kSellX = 215, kSellY = 90;
+constexpr int32_t kMailboxX = 170, kMailboxY = 40;
+constexpr int32_t kReaderX = 160, kReaderY = 60;
+constexpr int32_t kComposeX = 170, kComposeY = 50;
 
 TEST_F(MarketWindowsTest, EachShownCategoryIsAskedForOnce) {
     market::MarketWindow* window = market::OpenMarket();
@@ -192,6 +196,40 @@ TEST_F(MarketWindowsTest, ListingsFillTheirCategoryAndOutOfRangeOnesAreIgnored) 
     Answer(Cat({{' ', 0}, Listed(9, 3, 1, 10, "Ada")}));
     EXPECT_EQ(window->lists[0]->Count(), 1);
     EXPECT_EQ(window->listings[0][0].id, 9u);
+}
+
+// What is drawn: the header of the chosen category, and in the reader only the attachments whose
+// item types are in the table (bank 5, at their slots).
+TEST_F(MarketWindowsTest, DrawnPictures) {
+    auto blitsOf = [](int32_t bank) {
+        std::vector<std::vector<int64_t>> found;
+        for (const interface_test::Call& call : interface_test::CallsOf("Blit"))
+            if (call.values[6] == bank) found.push_back(call.values);
+        return found;
+    };
+    market::MarketWindow* window = market::OpenMarket();
+    window->SelectCategory(2);
+    ui::LayoutAll();
+    ui::DrawAll();
+    bool header = false;
+    for (const auto& blit : blitsOf(0)) header = header || (blit[7] == 137 && blit[0] == kMarketX && blit[1] == kMarketY);
+    EXPECT_TRUE(header) << "no header 137 at the market's corner";
+    EXPECT_TRUE(blitsOf(5).empty());
+    ui::Close(window);
+
+    market::OpenMailbox();
+    market::CurrentMailboxWindow()->Show({{300, "Supplies", "Brannoc"}});
+    market::CurrentMailboxWindow()->Choose(0);
+    Answer(Cat({{2, 1, 1, 1, 0, 19, 0, 99, 0, 0, 0, 0, 0}, Text("B"), Text("S"), Text("T"), {24, 0}}));
+    ui::LayoutAll();
+    interface_test::Calls().clear();
+    ui::DrawAll();
+    std::vector<std::pair<int64_t, int64_t>> drawnAt;
+    for (const auto& blit : blitsOf(5)) drawnAt.emplace_back(blit[0], blit[1]);
+    std::sort(drawnAt.begin(), drawnAt.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const ui::Region first = market::ReaderSlotArea(0), fifth = market::ReaderSlotArea(4);
+    EXPECT_EQ(drawnAt, (std::vector<std::pair<int64_t, int64_t>>{{kReaderX + first.left, kReaderY + first.top},
+                                                                  {kReaderX + fifth.left, kReaderY + fifth.top}}));
 }
 
 TEST_F(MarketWindowsTest, BuyingShowsTheTotalAndSendsTheRequest) {
@@ -343,9 +381,6 @@ TEST_F(MarketWindowsTest, OtherSubCodesGoOnToTheirHandlers) {
     EXPECT_EQ(Handed().size(), 3u);
 }
 
-constexpr int32_t kMailboxX = 170, kMailboxY = 40;
-constexpr int32_t kReaderX = 160, kReaderY = 60;
-constexpr int32_t kComposeX = 170, kComposeY = 50;
 
 Bytes Row(uint32_t id, const std::string& text, const std::string& right) {
     return Cat({P15(id >> 8), {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(text.size()),
