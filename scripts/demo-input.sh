@@ -402,16 +402,7 @@ fi
 if [ "${DEMO_ITEMS:-1}" = 1 ] && [ "${DEMO_MARKET:-1}" = 1 ]; then
   # The market and the post (the market at (170, 40), its tabs at y 57, its first row at y 77; the buy
   # window at (223, 93); the sell window at (215, 90); the mailbox at (170, 40); the reader at
-  # (160, 60); the compose window at (170, 50)). The purse went into the vault: 100 gold taken out.
-  click $(tile 0 1)
-  wait_ms "$pause"
-  click 250 217
-  wait_ms "$pause"
-  click 400 160
-  type_text 100
-  click 400 207
-  wait_ms "$pause"
-  click 400 235
+  # (160, 40); the compose window at (170, 30)). The purse went into the vault, which pays instead.
   echo "# Shift+F4 opens the market on its first category, the weapons: each line the item and its price"
   echo "# (\"gp ea.\" for a listing with a count):"
   line "key down Left Shift"; wait_ms 30
@@ -458,20 +449,20 @@ if [ "${DEMO_ITEMS:-1}" = 1 ] && [ "${DEMO_MARKET:-1}" = 1 ]; then
   echo "# The knight's letter read: its text and two attachments (potions and bread); the potions taken:"
   click 200 75
   wait_ms "$pause"
-  click 454 122
+  click 454 102
   wait_ms "$pause"
   screenshot
   echo "# Reply: the compose window addressed to Brannoc, \"Re: Supplies for the road\"; \"thanks\" typed and"
   echo "# the bread attached: the postage shows 26 (25 + 5 loaves x 5 / 20):"
-  click 355 280
+  click 355 260
   type_text thanks
   click 260 386
-  click 444 103
+  click 444 83
   wait_ms 300
   screenshot
-  click 390 272
+  click 390 252
   wait_ms "$pause"
-  click 200 280
+  click 200 260
   click 200 264
   click $tab_chat
 fi

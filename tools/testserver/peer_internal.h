@@ -215,12 +215,14 @@ bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const By
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The belongings as the market and the post see them (peer_items.cpp): the item in inventory slot
 // 1-24, taking slots out and giving an item (both send the new inventory; giving is false when the
-// inventory is full), the purse, and the item names the log uses.
+// inventory is full), the gold at hand (the purse, the vault making up what it lacks), spending it
+// (false, nothing spent, when too little), the purse and vault for the log, and the item names.
 bool HeldInventoryItem(const Session* session, int slot, int* type, int* quantity);
 void TakeInventoryItems(TestPeer* peer, Session* session, const std::vector<int>& slots);
 bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity);
-uint32_t PurseGold(const Session* session);
-bool SpendPurseGold(Session* session, uint32_t gold);
+uint32_t GoldAtHand(const Session* session);
+bool SpendGold(Session* session, uint32_t gold);
+std::string GoldText(const Session* session);
 std::string PeerItemName(int type);
 // The market and the post (peer_market.cpp, peer_mail.cpp): started when the character enters, their
 // requests on channel 100 (an empty note when the request is not theirs), and their script lines.

@@ -621,12 +621,22 @@ bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity)
     return true;
 }
 
-uint32_t PurseGold(const Session* session) { return session->items ? session->items->gold : 0; }
+uint32_t GoldAtHand(const Session* session) {
+    return session->items ? session->items->gold + session->items->bankGold : 0;
+}
 
-bool SpendPurseGold(Session* session, uint32_t gold) {
-    if (!session->items || session->items->gold < gold) return false;
-    session->items->gold -= gold;
+bool SpendGold(Session* session, uint32_t gold) {
+    if (!session->items || GoldAtHand(session) < gold) return false;
+    ItemsSession& s = *session->items;
+    const uint32_t fromPurse = std::min(gold, s.gold);
+    s.gold -= fromPurse;
+    s.bankGold -= gold - fromPurse;
     return true;
+}
+
+std::string GoldText(const Session* session) {
+    if (!session->items) return "no purse";
+    return "purse " + std::to_string(session->items->gold) + ", vault " + std::to_string(session->items->bankGold);
 }
 
 std::string PeerItemName(int type) { return ItemName(type); }

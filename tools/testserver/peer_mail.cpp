@@ -1,7 +1,8 @@
 // The post: a mailbox holding a message from the knight (Brannoc, player 20) with attachments and a
 // greeting from Elowen; attachments taken into the inventory; mail sent to the village's players,
-// its attachments leaving the inventory and its postage the purse. Every answer code can be reached:
-// a full inventory, mail to oneself, postage beyond the purse, a receiver nobody knows.
+// its attachments leaving the inventory and its postage the purse (the vault making up what it
+// lacks). Every answer code can be reached: a full inventory, mail to oneself, postage beyond the
+// gold at hand, a receiver nobody knows.
 //
 // Script line: mail (the mailbox for every character that enters, with the belongings of peer_items.cpp).
 #include "peer_internal.h"
@@ -100,15 +101,15 @@ std::string HandleSend(TestPeer* peer, Session* session, const Bytes& p) {
         SendToSession(peer, session, kMailChannel, Bytes{kNoSuchPlayer});
         return note + ": refused, no such player";
     }
-    if (postage > PurseGold(session)) {
+    if (postage > GoldAtHand(session)) {
         SendToSession(peer, session, kMailChannel, Bytes{kPostage});
-        return note + ": refused, the purse holds " + std::to_string(PurseGold(session));
+        return note + ": refused, " + GoldText(session);
     }
-    SpendPurseGold(session, static_cast<uint32_t>(postage));
+    SpendGold(session, static_cast<uint32_t>(postage));
     if (!taken.empty()) TakeInventoryItems(peer, session, taken);
     ++session->mail->sent;
     SendToSession(peer, session, kMailChannel, Bytes{kSent});
-    return note + ": delivered; purse " + std::to_string(PurseGold(session));
+    return note + ": delivered; " + GoldText(session);
 }
 
 }  // namespace

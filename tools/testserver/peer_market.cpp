@@ -1,8 +1,8 @@
 // The market: listings in each of its four categories (weapons, armour, potions, sundries) written in
-// every form a listing record takes, purchases paid from the purse into the inventory, and sales
-// that take the merchant tax and list the item under the character's name. Every answer code can be
-// reached: a full inventory, a purchase beyond the purse, an empty purse or one short of the tax, and
-// the citizen's low tax.
+// every form a listing record takes, purchases into the inventory, and sales that take the merchant
+// tax and list the item under the character's name. Gold comes from the purse, the vault making up
+// what it lacks. Every answer code can be reached: a full inventory, a purchase beyond the gold at
+// hand, no gold at all or too little for the tax, and the citizen's low tax.
 //
 // Script lines:
 //   market            the market for every character that enters (with the belongings of peer_items.cpp)
@@ -128,22 +128,22 @@ std::string HandleBuy(TestPeer* peer, Session* session, MarketSession& m, const 
                            PeerItemName(l.type) + " by " + l.seller + ", " + Gold(l.price) + " gp" +
                            (l.quantity > 0 ? " each" : "") + "), total " + std::to_string(cost) + " gold";
         if (units == 0) return note + ", nothing to buy";
-        if (cost > PurseGold(session)) {
+        if (cost > GoldAtHand(session)) {
             Answer(peer, session, kBuy, kBuyUnaffordable);
-            return note + ", refused: the purse holds " + std::to_string(PurseGold(session));
+            return note + ", refused: " + GoldText(session);
         }
         const int given = Stacks(l.type) ? static_cast<int>(units) : 0;
         if (!GiveInventoryItem(peer, session, l.type, given)) {
             Answer(peer, session, kBuy, kBuyFull);
             return note + ", refused: the inventory is full";
         }
-        SpendPurseGold(session, static_cast<uint32_t>(cost));
+        SpendGold(session, static_cast<uint32_t>(cost));
         ++m.purchases;
         if (l.quantity > 0) l.quantity -= static_cast<uint32_t>(units);
         if (l.quantity == 0 || !Stacks(l.type)) m.categories[category].erase(m.categories[category].begin() + static_cast<ptrdiff_t>(i));
         Answer(peer, session, kBuy, kBought);
         SendToSession(peer, session, kMarketChannel, ListingAnswer(m, category));
-        return note + ", bought " + std::to_string(units) + "; purse " + std::to_string(PurseGold(session)) +
+        return note + ", bought " + std::to_string(units) + "; " + GoldText(session) +
                ", new inventory and listings sent";
     }
     return "market: purchase from listing " + std::to_string(id) + ", which is not in " + kCategoryNames[category];
@@ -162,15 +162,15 @@ std::string HandleSell(TestPeer* peer, Session* session, MarketSession& m, const
     std::string note = "market: sale of slot " + std::to_string(slot) + " (" + PeerItemName(type) +
                        (quantity > 1 ? " x " + std::to_string(quantity) : "") + ") at " + Gold(price) + " gp in " +
                        kCategoryNames[category] + ", tax " + std::to_string(tax);
-    if (PurseGold(session) == 0) {
+    if (GoldAtHand(session) == 0) {
         Answer(peer, session, kSell, kPurseEmpty);
-        return note + ", refused: the purse is empty";
+        return note + ", refused: no gold at all";
     }
-    if (tax > PurseGold(session)) {
+    if (tax > GoldAtHand(session)) {
         Answer(peer, session, kSell, kTaxUnaffordable);
-        return note + ", refused: the purse holds " + std::to_string(PurseGold(session));
+        return note + ", refused: " + GoldText(session);
     }
-    SpendPurseGold(session, static_cast<uint32_t>(tax));
+    SpendGold(session, static_cast<uint32_t>(tax));
     TakeInventoryItems(peer, session, {slot});
     m.categories[category].push_back(
         Make(m.nextId++, type, quantity > 0 ? static_cast<uint32_t>(quantity) : 0, price, session->character));
@@ -178,7 +178,7 @@ std::string HandleSell(TestPeer* peer, Session* session, MarketSession& m, const
     if (citizen) Answer(peer, session, kSell, kCitizenTax);
     Answer(peer, session, kSell, kSold);
     SendToSession(peer, session, kMarketChannel, ListingAnswer(m, category));
-    return note + ", listed; purse " + std::to_string(PurseGold(session)) + ", new inventory and listings sent";
+    return note + ", listed; " + GoldText(session) + ", new inventory and listings sent";
 }
 
 }  // namespace

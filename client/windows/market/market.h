@@ -98,7 +98,7 @@ inline const ui::Region kMailboxWriteButton(210, 292, 214, 234);
 inline const ui::Region kMailboxCloseButton(8, 90, 214, 234);
 
 // ---- The message reader.
-inline const ui::Region kReaderRectangle(160, 480, 60, 300);
+inline const ui::Region kReaderRectangle(160, 480, 40, 280);
 inline constexpr int32_t kReaderPicture = 131;
 inline const ui::Region kReaderSender(70, 310, 8, 22);
 inline const ui::Region kReaderSubject(70, 310, 26, 40);
@@ -109,7 +109,7 @@ inline const ui::Region kReaderReplyButton(150, 240, 210, 230);
 inline const ui::Region kReaderCloseButton(8, 90, 210, 230);
 
 // ---- The compose window.
-inline const ui::Region kComposeRectangle(170, 470, 50, 290);
+inline const ui::Region kComposeRectangle(170, 470, 30, 270);
 inline constexpr int32_t kComposePicture = 127;
 inline const ui::Region kReceiverBox(51, 252, 37, 52);
 inline const ui::Region kSubjectBox(51, 252, 53, 68);

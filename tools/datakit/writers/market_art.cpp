@@ -59,7 +59,7 @@ Canvas Market(int selected) {
 Canvas Buy() {
     Canvas c = Body(417 - 223, 227 - 93);
     Slot(c, 8, 8);
-    Caption(c, 48, 27, "HOW MANY");
+    Caption(c, 52, 27, "COUNT");
     Pane(c, 95, 186, 23, 38);
     Pane(c, 9, 185, 42, 108);
     Caption(c, 58, 115, "GP");

@@ -69,12 +69,12 @@ protected:
         press("F4");               // the mailbox
         now += 1000;
         click("200 75", 1000);     // the knight's message
-        click("454 122", 1000);    // its first attachment
-        click("355 280", 600);     // reply
+        click("454 102", 1000);    // its first attachment
+        click("355 260", 600);     // reply
         type("thanks");
         click("260 386", 100);     // the bread picked up ...
-        click("444 103", 400);     // ... onto the first attachment slot
-        click("390 272", 1500);    // send
+        click("444 83", 400);     // ... onto the first attachment slot
+        click("390 252", 1500);    // send
         press("F10");
         now += 600;
         click("381 184", 500);     // the exit window's quit
@@ -92,13 +92,13 @@ TEST_F(MarketProgram, PurchaseSaleAndAReplyToTheKnight) {
     for (const std::string step : {
              "market: weapons listed (4)",
              "market: potions listed (3)",
-             "market: purchase of 5 from listing 301 (Health Potion by Mira, 1.50 gp each), total 5 gold, bought 3; purse 495",
-             "market: sale of slot 4 (Kite Shield) at 35.00 gp in potions, tax 35, listed; purse 460",
+             "market: purchase of 5 from listing 301 (Health Potion by Mira, 1.50 gp each), total 5 gold, bought 3; purse 495, vault 1000",
+             "market: sale of slot 4 (Kite Shield) at 35.00 gp in potions, tax 35, listed; purse 460, vault 1000",
              "mail: mailbox of 2 sent",
              "mail: message 301 from Brannoc sent",
              "mail: attachment 0 (Health Potion x 2) of message 301 taken",
              "mail to Brannoc subject \"Re: Supplies for the road\" text \"thanks\" attachments Loaf of Bread x 3, "
-             "postage 25: delivered; purse 435",
+             "postage 25: delivered; purse 435, vault 1000",
          }) {
         const size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << "no \"" << step << "\" after the earlier steps in\n" << log;

@@ -146,8 +146,8 @@ constexpr int32_t kMarketX = 170, kMarketY = 40;
 constexpr int32_t kBuyX = 223, kBuyY = 93;
 constexpr int32_t kSellX = 215, kSellY = 90;
 constexpr int32_t kMailboxX = 170, kMailboxY = 40;
-constexpr int32_t kReaderX = 160, kReaderY = 60;
-constexpr int32_t kComposeX = 170, kComposeY = 50;
+constexpr int32_t kReaderX = 160, kReaderY = 40;
+constexpr int32_t kComposeX = 170, kComposeY = 30;
 
 TEST_F(MarketWindowsTest, EachShownCategoryIsAskedForOnce) {
     market::MarketWindow* window = market::OpenMarket();
