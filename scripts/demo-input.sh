@@ -399,6 +399,73 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   screenshot
   click $tab_chat
 fi
+if [ "${DEMO_ITEMS:-1}" = 1 ] && [ "${DEMO_MARKET:-1}" = 1 ]; then
+  # The market and the post (the market at (170, 40), its tabs at y 57, its first row at y 77; the buy
+  # window at (223, 93); the sell window at (215, 90); the mailbox at (170, 40); the reader at
+  # (160, 40); the compose window at (170, 30)). The purse went into the vault, which pays instead.
+  echo "# Shift+F4 opens the market on its first category, the weapons: each line the item and its price"
+  echo "# (\"gp ea.\" for a listing with a count):"
+  line "key down Left Shift"; wait_ms 30
+  press F4
+  line "key up Left Shift"; wait_ms 1000
+  screenshot
+  echo "# The armour tab: its listings asked for once and shown:"
+  click 342 57
+  wait_ms 700
+  screenshot
+  echo "# The goods tab: a torch sold as one lot (\"gp\") and arrows by the piece:"
+  click 442 57
+  wait_ms 700
+  screenshot
+  echo "# The potions tab, its first listing chosen: the buy window describes it, sold by Mira; 5 typed"
+  echo "# for a listing of 3 at 1.50 gp each shows the total 5 (4.50 + 0.99, cut):"
+  click 392 57
+  wait_ms 700
+  click 200 77
+  wait_ms 400
+  click 363 123
+  press Backspace
+  type_text 5
+  screenshot
+  click 389 212
+  wait_ms "$pause"
+  echo "# Sell: the kite shield dragged from the inventory page into the sell window, 35 gold typed; the"
+  echo "# merchant tax shows 35 (25 + its value of 200 / 20):"
+  click 422 265
+  click $tab_items
+  click 222 386
+  click 240 116
+  click 370 144
+  type_text 35
+  wait_ms 300
+  screenshot
+  click 375 250
+  wait_ms "$pause"
+  click 195 265
+  echo "# F4 opens the mailbox: the knight's letter and Elowen's greeting, each sender on the right:"
+  press F4
+  wait_ms 1000
+  screenshot
+  echo "# The knight's letter read: its text and two attachments (potions and bread); the potions taken:"
+  click 200 75
+  wait_ms "$pause"
+  click 454 102
+  wait_ms "$pause"
+  screenshot
+  echo "# Reply: the compose window addressed to Brannoc, \"Re: Supplies for the road\"; \"thanks\" typed and"
+  echo "# the bread attached: the postage shows 26 (25 + 5 loaves x 5 / 20):"
+  click 355 260
+  type_text thanks
+  click 260 386
+  click 444 83
+  wait_ms 300
+  screenshot
+  click 390 252
+  wait_ms "$pause"
+  click 200 260
+  click 200 264
+  click $tab_chat
+fi
 echo "# A click on the grass behind the short wall east of the start: the character walks round the wall:"
 click $(tile 3 -1)
 wait_ms 7000

@@ -12,6 +12,7 @@
 #include "game/magic_steps.h"
 #include "game/editor_steps.h"
 #include "game/item_steps.h"
+#include "game/market_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
     game::InstallItems();
     game::InstallEditor();
+    // The market and the post: their answers on channel 100 and what they read of the inventory.
+    game::InstallMarket();
     // Skills and magic: the levels, words and prompt, casting and skill use by right click. After the
     // items: the quick bar's look-up it installs takes the spells and skills and hands the rest on.
     game::InstallMagic();

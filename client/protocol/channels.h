@@ -175,6 +175,11 @@ inline constexpr Channel kItemList{49, Direction::kFromServer};
 inline constexpr Channel kTrade{57, Direction::kFromServer};
 // The trade window's requests travel on the skill-use channel (a trade starts as a skill use).
 inline constexpr Channel kTradeRequest = kUseSkill;
+// The market and the post: their requests go up on the number of the lost-password request (told
+// apart by their first byte) and their answers come back on it; the server's word that the player is
+// a citizen comes alone.
+inline constexpr Channel kMarketAndMail = kLostPassword;
+inline constexpr Channel kCitizenship{182, Direction::kFromServer};
 inline constexpr Channel kItemChannels[] = {
     kInventory, kEquipment, kBank, kBankRequest, kGoldRequest, kShop, kShopDeal, kConversation, kConversationChoice,
     kItemList, kTrade, kTradeRequest,
@@ -313,5 +318,14 @@ constexpr bool EditorNumbersOnce() {
     return true;
 }
 static_assert(EditorNumbersOnce(), "an editor channel number is named twice for one direction in protocol/channels.h");
+// The citizen flag shares its number with no other channel.
+constexpr bool CitizenshipNumberOnce() {
+    for (const Channel& other : kAll)
+        if (other.number == kCitizenship.number) return false;
+    for (const Channel& other : kItemChannels)
+        if (other.number == kCitizenship.number) return false;
+    return true;
+}
+static_assert(CitizenshipNumberOnce(), "the citizen flag's channel number is named twice in protocol/channels.h");
 
 }  // namespace protocol::channel

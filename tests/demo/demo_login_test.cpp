@@ -86,6 +86,16 @@ enum Shot {
     kTradeOffered,
     kTradeAccepted,
     kTradeDone,
+    // The market and the post: three categories listed, the buy window's total, the sell window's tax,
+    // the mailbox, the knight's letter, the reply with an attachment and its postage.
+    kMarketWeapons,
+    kMarketArmour,
+    kMarketGoods,
+    kMarketBuyTotal,
+    kMarketSell,
+    kMailbox,
+    kMailRead,
+    kMailReply,
     kBehindTheWall,
     kMonsterDead,
     // Guilds, religion and the board: the guild list, the officer layout, the title and relation
@@ -175,7 +185,8 @@ protected:
                                        {"--port", "0", "--port-file", portFile.string(), "--accounts",
                                         accounts_.string(), "--log", peerLog_.string(), "--character",
                                         "--magic-prompt-on-cast", "1", "4", "77", "--magic-spellbook", "6", "--items",
-                                        "--items-trade", "97000", "--guilds", "--board", "1", "--builder", builder_},
+                                        "--items-trade", "97000", "--guilds", "--board", "1", "--builder", builder_,
+                                        "--market", "--mail"},
                                        folder_.String());
         if (peer_ < 0) return 0;
         // Bounded: only a peer that failed to start takes this long.
@@ -291,6 +302,11 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
                                     std::string("Find the lost lamb"), std::string("raise Strength to 13, stats sent"),
                                     std::string("cast fire bolt at monster 20, words said"),
                                     std::string("request 77, as asked"), std::string("make recipe 1, failed, 7 iron left")})
+        EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
+    // The market and the post: a purchase with its total, a sale, the knight's letter read and answered.
+    for (const std::string step : {"market: purchase of 5 from listing 301 (Health Potion by Mira, 1.50 gp each), total 5 gold",
+                                   "market: sale of slot 4 (Kite Shield) at 35.00 gp", "mail: message 301 from Brannoc sent",
+                                   "mail to Brannoc subject \"Re: Supplies for the road\" text \"thanks\""})
         EXPECT_NE(log.find(step, at), std::string::npos) << "no \"" << step << "\" in the game part of\n" << log;
     // Guilds, religion and the board, in the order played.
     for (const std::string step :

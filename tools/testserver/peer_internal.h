@@ -81,6 +81,8 @@ struct Session {
     std::shared_ptr<struct GuildSession> guilds;  // the guild registry as this character sees it (peer_guilds.cpp)
     std::shared_ptr<struct BoardSession> boardGame;  // the board game against the peer (peer_board.cpp)
     std::shared_ptr<struct EditorSession> editor;  // the map editor's upload in progress (peer_editor.cpp)
+    std::shared_ptr<struct MarketSession> market;  // the market's listings as this character sees them (peer_market.cpp)
+    std::shared_ptr<struct MailSession> mail;      // this character's mailbox (peer_mail.cpp)
 };
 
 struct ScheduledSend {
@@ -212,6 +214,26 @@ std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel,
 // A chat line asking for draughts opens the board (true, with *note, when it did).
 bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The belongings as the market and the post see them (peer_items.cpp): the item in inventory slot
+// 1-24, taking slots out and giving an item (both send the new inventory; giving is false when the
+// inventory is full), the gold at hand (the purse, the vault making up what it lacks), spending it
+// (false, nothing spent, when too little), the purse and vault for the log, and the item names.
+bool HeldInventoryItem(const Session* session, int slot, int* type, int* quantity);
+void TakeInventoryItems(TestPeer* peer, Session* session, const std::vector<int>& slots);
+bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity);
+uint32_t GoldAtHand(const Session* session);
+bool SpendGold(Session* session, uint32_t gold);
+std::string GoldText(const Session* session);
+std::string PeerItemName(int type);
+// The market and the post (peer_market.cpp, peer_mail.cpp): started when the character enters, their
+// requests on channel 100 (an empty note when the request is not theirs), and their script lines.
+void StartMarket(TestPeer* peer, Session* session);
+void StartMail(TestPeer* peer, Session* session);
+std::string HandleMarketPacket(TestPeer* peer, Session* session, const Bytes& payload);
+std::string HandleMailPacket(TestPeer* peer, Session* session, const Bytes& payload);
+bool ApplyMarketScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The peer's own item values in gold pieces (the datakit's game data holds the same).
+uint32_t PeerItemValue(int type);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

@@ -592,4 +592,53 @@ bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* r
     return true;
 }
 
+// ---- What the market and the post (peer_market.cpp, peer_mail.cpp) do with the belongings.
+
+bool HeldInventoryItem(const Session* session, int slot, int* type, int* quantity) {
+    if (!session->items || slot < 1 || slot > 24) return false;
+    const ItemsSession::Item& item = session->items->inventory[slot - 1];
+    if (item.type == 0) return false;
+    *type = item.type;
+    *quantity = item.quantity;
+    return true;
+}
+
+void TakeInventoryItems(TestPeer* peer, Session* session, const std::vector<int>& slots) {
+    if (!session->items) return;
+    for (int slot : slots)
+        if (slot >= 1 && slot <= 24) session->items->inventory[slot - 1] = {};
+    SendInventory(peer, session, *session->items);
+}
+
+bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity) {
+    if (!session->items) return false;
+    ItemsSession::Item item;
+    item.type = type;
+    item.quantity = quantity;
+    item.durability = item.maximumDurability = Stackable(type) ? 0 : 40;
+    if (!Give(*session->items, item)) return false;
+    SendInventory(peer, session, *session->items);
+    return true;
+}
+
+uint32_t GoldAtHand(const Session* session) {
+    return session->items ? session->items->gold + session->items->bankGold : 0;
+}
+
+bool SpendGold(Session* session, uint32_t gold) {
+    if (!session->items || GoldAtHand(session) < gold) return false;
+    ItemsSession& s = *session->items;
+    const uint32_t fromPurse = std::min(gold, s.gold);
+    s.gold -= fromPurse;
+    s.bankGold -= gold - fromPurse;
+    return true;
+}
+
+std::string GoldText(const Session* session) {
+    if (!session->items) return "no purse";
+    return "purse " + std::to_string(session->items->gold) + ", vault " + std::to_string(session->items->bankGold);
+}
+
+std::string PeerItemName(int type) { return ItemName(type); }
+
 }  // namespace testserver

@@ -197,7 +197,12 @@ std::string HandleCharacterCreation(TestPeer* peer, Session* session, const Byte
 }
 
 std::string HandleLostPassword(TestPeer* peer, Session* session, const Bytes& payload) {
-    if (payload.empty() || payload[0] != 72) return "mail request";
+    if (payload.empty() || payload[0] != 72) {
+        // The market's and the post's requests share the channel.
+        if (std::string market = HandleMarketPacket(peer, session, payload); !market.empty()) return market;
+        if (std::string mail = HandleMailPacket(peer, session, payload); !mail.empty()) return mail;
+        return "mail request";
+    }
     std::string name(payload.begin() + 1, payload.end());
     uint8_t code = session->lostPasswordAsked ? 2 : (FindAccount(peer, name) != nullptr ? 0 : 1);
     session->lostPasswordAsked = true;

@@ -139,6 +139,8 @@ void OnCharacterEntered(TestPeer* peer, Session* session, const std::string& acc
     StartCharacter(peer, session);
     StartMagic(peer, session);
     StartItems(peer, session);
+    StartMarket(peer, session);
+    StartMail(peer, session);
     StartGuilds(peer, session);
     StartBoard(peer, session);
 }
@@ -239,6 +241,7 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!recognised && !ApplyCharacterScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyMagicScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyItemsScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyMarketScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyGuildScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyBoardScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();

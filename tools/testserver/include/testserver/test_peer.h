@@ -84,6 +84,17 @@ struct PeerOptions {
         int64_t listAfterMs = -1;
         int64_t tradeAfterMs = -1;  // the knight opens a trade (< 0: never)
     } items;
+    // The market (peer_market.cpp): listings in each of the four categories, purchases and sales
+    // against the purse and inventory; a citizen (channel 182 on entering) pays two gold in tax.
+    struct Market {
+        bool on = false;
+        bool citizen = false;
+    } market;
+    // The post (peer_mail.cpp): a mailbox with a message from the knight carrying attachments,
+    // attachments taken into the inventory, and mail sent to the village's players.
+    struct Mail {
+        bool on = false;
+    } mail;
     // The guild registry and the religion of each character (peer_guilds.cpp): guilds to list, join
     // and create, a scripted officer who takes newcomers in and keeps a waiting list, titles,
     // relations, halls rented against the bank gold, and a faith with tithes and ranks.
