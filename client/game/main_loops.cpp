@@ -6,6 +6,7 @@
 #include "core/client_state.h"
 #include "core/config_file.h"
 #include "core/frame_timing.h"
+#include "core/frame_watch.h"
 #include "game/game_screen.h"
 #include "game/entity_steps.h"
 #include "game/hotkeys.h"
@@ -69,6 +70,7 @@ void FadeMusic(float factor) {
 
 void Present() {
     if (g_client.drivers.display.updateViewport != nullptr) g_client.drivers.display.updateViewport();
+    NoteFramePresented();
 }
 
 void ClearView() {

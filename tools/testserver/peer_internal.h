@@ -114,6 +114,7 @@ struct TestPeer {
     std::string logFile;
     uint64_t bytesSent = 0;
     uint64_t bytesReceived = 0;
+    std::shared_ptr<struct ChaosState> chaos;  // the hostile server once switched on (peer_chaos.cpp)
 };
 
 uint32_t PeerNow(const TestPeer* peer);
@@ -213,6 +214,20 @@ bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const By
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
+
+// The hostile server (peer_chaos.cpp): started on the first pass once switched on, it keeps what the
+// other areas send as samples, may hold a session's output (a silence) or slow its reads, and runs
+// every pass; its script lines.
+void StartChaos(TestPeer* peer);
+void NoteSentForChaos(TestPeer* peer, uint8_t channel, const Bytes& payload);
+bool ChaosHoldsOutput(const TestPeer* peer, const Session* session);
+bool ChaosSlowsReads(const TestPeer* peer, const Session* session);
+void ServiceChaos(TestPeer* peer, Session* session, uint32_t now);
+bool ApplyChaosScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// A session's pending output sent now, at most `limit` client bytes read now, the session closed.
+void FlushSessionOutput(TestPeer* peer, Session* session);
+void ReadClientBytes(TestPeer* peer, Session* session, size_t limit);
+void CloseClientSession(TestPeer* peer, Session* session, const char* why);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 
