@@ -14,7 +14,7 @@
 # final resident memory.
 #
 #   scripts/soak.sh [--minutes N | --seconds N] [--build release|dev] [--seed N] [--no-build]
-#                   [--memory-check on|off] [--work DIR] [--game-dir DIR]
+#                   [--memory-check on|off] [--work DIR] [--game-dir DIR] [--rate MESSAGES-A-SECOND]
 #
 # Defaults: 10 minutes, the release build (built first), a seed from the clock (printed, so a failing
 # run can be played again with --seed). The test command runs a 60-second version of the dev
@@ -23,7 +23,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-seconds=600 build=release seed= do_build=1 memory_check= work= game_dir=
+seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -34,6 +34,7 @@ while [ $# -gt 0 ]; do
     --memory-check) memory_check=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --game-dir) game_dir=$2; shift 2 ;;
+    --rate) rate=$2; shift 2 ;;
     *) echo "soak: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -111,7 +112,7 @@ while :; do
   "$game_dir/quorin-testserver" --port 0 --port-file "$dir/peer.port" --accounts "$dir/accounts.txt" \
     --log "$dir/peer.log" --world "$work/kit/peer-world" --exit-after-disconnect \
     --village --character --magic-prompt-on-cast 1 4 77 --magic-spellbook 6 --items --guilds --board 1 \
-    --chaos "$hostile" $((seed + round)) >"$dir/peer.out" 2>&1 &
+    --chaos "$hostile" $((seed + round)) "$rate" >"$dir/peer.out" 2>&1 &
   peer_pid=$!
   for _ in $(seq 1 100); do [ -s "$dir/peer.port" ] && break; sleep 0.1; done
   [ -s "$dir/peer.port" ] || { fail "the peer did not start"; cat "$dir/peer.out"; break; }

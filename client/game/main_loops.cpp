@@ -24,6 +24,7 @@
 #include "ui/input_pass.h"
 #include "game/status_lines.h"
 #include "game/world_steps.h"
+#include "platform/dialog.h"
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "protocol/connection_state.h"
@@ -293,8 +294,24 @@ void GameLoop() {
     removeGameKeyHooks();
 }
 
+// While a box or dialog waits for the player, the connection lives on: the comm driver is serviced,
+// what arrives is handled, and keep-alives go out as the menu sends them (the game's position
+// reports stop while the game loop waits).
+void PumpWhileModal() {
+    static uint32_t lastKeepAlive = 0;
+    PumpMessages();
+    if (!g_client.connected) return;
+    const uint32_t now = protocol::WaitNowMs();
+    if (Elapsed(now, lastKeepAlive) > kKeepAliveMs) {
+        protocol::SendKeepAlive();
+        if (g_client.drivers.comm.commConfig != nullptr) g_client.drivers.comm.commConfig(drivers::kCommConfigService, 0);
+        lastKeepAlive = now;
+    }
+}
+
 void InstallLoops() {
     platform::InstallTerminationHandlers();
+    platform::SetModalPump(PumpWhileModal);
     SessionSteps& steps = SessionStepSlots();
     steps.mainMenuLoop = MainMenuLoop;
     steps.gameLoop = GameLoop;

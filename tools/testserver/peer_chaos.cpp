@@ -9,6 +9,7 @@
 // Script lines:
 //   chaos <seconds> <seed> [messages a second]   the hostile time after each character's entry
 //   chaos-keep-connection                        no disconnect: the hostile time ends quietly
+//   idle-limit <ms>                              drop a client that sent nothing for this long
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -254,6 +255,14 @@ void ServiceChaos(TestPeer* peer, Session* session, uint32_t now) {
     for (; state.owed >= 1.0 && SessionOpen(session); state.owed -= 1.0) SendRandom(peer, *chaos, session);
 }
 
+void ServiceIdleLimit(TestPeer* peer, Session* session, uint32_t now) {
+    const uint32_t limit = peer->options.idleLimitMs;
+    if (limit == 0 || session->socket == platform::kInvalidSocket) return;
+    const uint32_t heard = session->lastHeardMs != 0 ? session->lastHeardMs : session->connectedAtMs;
+    if (static_cast<int32_t>(now - heard) > static_cast<int32_t>(limit))
+        CloseClientSession(peer, session, ("dropped: nothing heard for " + std::to_string(now - heard) + " ms").c_str());
+}
+
 ChaosFigures PeerChaosFigures(const TestPeer* peer) { return peer->chaos ? peer->chaos->figures : ChaosFigures{}; }
 
 std::string ChaosFiguresLine(const ChaosFigures& figures) {
@@ -268,8 +277,17 @@ bool ApplyChaosScriptLine(PeerOptions* options, const std::string& line, bool* r
     std::istringstream words(line);
     std::string word;
     words >> word;
-    *recognised = word == "chaos" || word == "chaos-keep-connection";
+    *recognised = word == "chaos" || word == "chaos-keep-connection" || word == "idle-limit";
     if (!*recognised) return true;
+    if (word == "idle-limit") {
+        int64_t ms = 0;
+        if (!(words >> ms) || ms < 0 || ms > 86400000) {
+            if (error != nullptr) *error = "cannot read \"" + line + "\" (idle-limit <ms>)";
+            return false;
+        }
+        options->idleLimitMs = static_cast<uint32_t>(ms);
+        return true;
+    }
     if (word == "chaos-keep-connection") {
         options->chaos.disconnect = false;
         return true;

@@ -59,6 +59,7 @@ struct Session {
     platform::Socket socket = platform::kInvalidSocket;
     void* enetPeer = nullptr;  // a message session's client instead of a socket
     uint32_t connectedAtMs = 0;
+    uint32_t lastHeardMs = 0;  // the last bytes from the client (0: none yet)
     Bytes input;        // client bytes not yet forming a whole packet
     Bytes output;       // bytes the socket did not take yet
     bool challengeSent = false;
@@ -223,6 +224,8 @@ void NoteSentForChaos(TestPeer* peer, uint8_t channel, const Bytes& payload);
 bool ChaosHoldsOutput(const TestPeer* peer, const Session* session);
 bool ChaosSlowsReads(const TestPeer* peer, const Session* session);
 void ServiceChaos(TestPeer* peer, Session* session, uint32_t now);
+// The idle limit: a session silent for longer is dropped.
+void ServiceIdleLimit(TestPeer* peer, Session* session, uint32_t now);
 bool ApplyChaosScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // A session's pending output sent now, at most `limit` client bytes read now, the session closed.
 void FlushSessionOutput(TestPeer* peer, Session* session);

@@ -70,6 +70,7 @@ void ReadUpTo(TestPeer* peer, Session* session, size_t limit) {
         int32_t count = platform::ReceiveSocket(session->socket, chunk, std::min(sizeof chunk, limit));
         if (count <= 0) break;
         limit -= static_cast<size_t>(count);
+        session->lastHeardMs = PeerNow(peer);
         peer->bytesReceived += static_cast<uint64_t>(count);
         session->input.insert(session->input.end(), chunk, chunk + count);
         TakeClientPackets(peer, session);
@@ -83,6 +84,7 @@ void ReadClient(TestPeer* peer, Session* session) {
     for (;;) {
         int32_t count = platform::ReceiveSocket(session->socket, chunk, sizeof chunk);
         if (count <= 0) break;
+        session->lastHeardMs = PeerNow(peer);
         peer->bytesReceived += static_cast<uint64_t>(count);
         session->input.insert(session->input.end(), chunk, chunk + count);
         TakeClientPackets(peer, session);
@@ -267,6 +269,7 @@ void ServicePeer(TestPeer* peer) {
         ServiceItems(peer, s, now);
         ServiceBoard(peer, s, now);
         ServiceChaos(peer, s, now);
+        ServiceIdleLimit(peer, s, now);
     }
 }
 

@@ -148,6 +148,8 @@ struct PeerOptions {
         int perSecond = 60;
         bool disconnect = true;
     } chaos;
+    // A client that sends nothing for this long is dropped, as a server drops a silent player (0: never).
+    uint32_t idleLimitMs = 0;
 };
 
 // What the hostile server did so far.
