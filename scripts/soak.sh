@@ -15,6 +15,13 @@
 #
 #   scripts/soak.sh [--minutes N | --seconds N] [--build release|dev] [--seed N] [--no-build]
 #                   [--memory-check on|off] [--work DIR] [--game-dir DIR] [--rate MESSAGES-A-SECOND]
+#                   [--round-seconds N] [--kill-every K] [--rounds N]
+#
+# Kill rounds: every K-th round (default 3; 0: none) ends with the client killed (SIGKILL) at a random
+# moment of its hostile time instead of the peer's drop. The files the client writes must then be
+# whole: quorin.ini (and the quick-bar keys in it) and the sector ledger read as profile files, each
+# map file is its index and whole storey records, each screenshot a complete PNG. The next round
+# plays on in the killed round's installation, so its login shows that a restart repairs the rest.
 #
 # Defaults: 10 minutes, the release build (built first), a seed from the clock (printed, so a failing
 # run can be played again with --seed). The test command runs a 60-second version of the dev
@@ -23,7 +30,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60
+seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -35,11 +42,15 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift 2 ;;
     --game-dir) game_dir=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
+    --round-seconds) round_seconds=$2; shift 2 ;;
+    --kill-every) kill_every=$2; shift 2 ;;
+    --rounds) most_rounds=$2; shift 2 ;;
     *) echo "soak: unknown argument $1"; exit 2 ;;
   esac
 done
 case $build in release|dev) ;; *) echo "soak: --build takes release or dev"; exit 2 ;; esac
 [ -n "$seed" ] || seed=$(( $(date +%s) % 100000 ))
+RANDOM=$seed
 [ -n "$memory_check" ] || { [ "$build" = release ] && memory_check=on || memory_check=off; }
 game_dir=${game_dir:-$source_dir/build/$build/game}
 work=${work:-$source_dir/build/$build/soak}
@@ -55,7 +66,26 @@ done
 rm -rf "$work"
 mkdir -p "$work/kit"
 echo "soak: $seconds s against the hostile peer, seed $seed, $build build, memory check $memory_check, in $work"
-(cd "$work/kit" && "$game_dir/datakit" inst tree accounts.txt >datakit.out 2>&1) || { echo "soak: datakit failed"; cat "$work/kit/datakit.out"; exit 1; }
+# The demo content: taken from the tests' datakit cache beside the game directory when it holds a
+# complete one written by this datakit (same arguments, newer than the program), else written now.
+fnv1a() {
+  local text=$1 h=1469598103934665603 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    printf -v c %d "'${text:i:1}"
+    h=$(((h ^ c) * 1099511628211))
+  done
+  printf %016x "$h"
+}
+cached=
+for entry in "$game_dir/../datakit-cache/"*-"$(fnv1a $'inst\ntree\naccounts.txt\n')"; do
+  [ -e "$entry/.complete" ] && [ "$entry/.complete" -nt "$game_dir/datakit" ] && cached=$entry
+done
+if [ -n "$cached" ]; then
+  cp -r "$cached/." "$work/kit/"
+else
+  (cd "$work/kit" && "$game_dir/datakit" inst tree accounts.txt >datakit.out 2>&1) ||
+    { echo "soak: datakit failed"; cat "$work/kit/datakit.out"; exit 1; }
+fi
 read -r account password < <(awk '$1 == "account" { print $2, $3; exit }' "$work/kit/accounts.txt")
 
 # Processes this script started, stopped by their ids when it ends.
@@ -84,7 +114,35 @@ token_for() {
 rss_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 frames_of() { awk '{ print $2 }' "$1" 2>/dev/null || echo 0; }
 
-failures=0
+failures=0 kills=0 kill_failures=0
+# The files a killed client leaves must be whole (see above); says what is not.
+profile_ok() {  # blank lines, comments, [sections] and key=value lines only
+  tr -d '\r' <"$1" | awk '!/^$/ && !/^[;#]/ && !/^\[[^]]*\]$/ && !/^[^=[]+=/ { bad = 1; print "  line " NR ": " $0 } END { exit bad }'
+}
+check_files() {
+  local inst=$1 ok=0 file size
+  profile_ok "$inst/quorin.ini" || { echo "soak: quorin.ini is not a whole profile"; ok=1; }
+  grep -q 'ScreenShotPNG=1' "$inst/quorin.ini" || { echo "soak: quorin.ini lost its settings"; ok=1; }
+  if [ -e "$inst/mapdata.csm" ]; then
+    profile_ok "$inst/mapdata.csm" || { echo "soak: the sector ledger is not a whole profile"; ok=1; }
+  fi
+  for file in "$inst"/NM*.MAP; do
+    [ -e "$file" ] || continue
+    size=$(stat -c %s "$file")
+    # The index (512 x 512 cells of 8 bytes), then whole storey records of 24 bytes.
+    if [ "$size" -lt 2097152 ] || [ $(((size - 2097152) % 24)) != 0 ]; then
+      echo "soak: $(basename "$file") is $size bytes: not an index and whole records"; ok=1
+    fi
+  done
+  for file in "$inst"/SShots/*.png "$inst"/SShots/*.PNG; do
+    [ -e "$file" ] || continue
+    if [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ] ||
+       [ "$(tail -c 8 "$file" | od -An -tx1 | tr -d ' \n')" != 49454e44ae426082 ]; then
+      echo "soak: $(basename "$file") is not a complete PNG"; ok=1
+    fi
+  done
+  return $ok
+}
 fail() { echo "soak: FAIL (round $round): $*"; failures=$((failures + 1)); }
 total_messages=0 total_malformed=0 total_floods=0 total_silences=0 total_slow=0 drops=0 survived=0
 total_frames=0 peak_rss=0 final_rss=0 round=0
@@ -94,17 +152,26 @@ way_in_s=30  # about what the way in takes before the hostile time starts
 while :; do
   left=$((seconds - ($(date +%s) - start)))
   [ "$left" -ge 20 ] || [ "$round" = 0 ] || break
+  [ "$most_rounds" = 0 ] || [ "$round" -lt "$most_rounds" ] || break
   round=$((round + 1))
   dir=$work/round$round
   mkdir -p "$dir"
   # The hostile time of this round: 90 to 180 s in a long run, whatever is left in a short one.
-  hostile=$((90 + (seed * 7 + round * 13) % 91))
+  hostile=${round_seconds:-$((90 + RANDOM % 91))}
   [ "$hostile" -gt $((left - way_in_s)) ] && hostile=$((left - way_in_s))
   [ "$hostile" -ge 15 ] || hostile=15
-  cp -r "$work/kit/inst" "$dir/inst"
-  cp "$work/kit/installed-maps/"* "$dir/inst/"
-  mkdir -p "$dir/inst/SShots"
-  printf '[Display]\r\nScreenShotPNG=1\r\n' >"$dir/inst/quorin.ini"
+  killing=0
+  [ "$kill_every" -gt 0 ] && [ $((round % kill_every)) = 0 ] && killing=1
+  if [ -n "${killed_inst:-}" ]; then
+    # After a kill the game starts again where it was killed.
+    mv "$killed_inst" "$dir/inst"
+    killed_inst=
+  else
+    cp -r "$work/kit/inst" "$dir/inst"
+    cp "$work/kit/installed-maps/"* "$dir/inst/"
+    mkdir -p "$dir/inst/SShots"
+    printf '[Display]\r\nScreenShotPNG=1\r\n' >"$dir/inst/quorin.ini"
+  fi
   cp "$work/kit/accounts.txt" "$dir/accounts.txt"
   "$source_dir/scripts/chaos-input.sh" "$account" "$password" rowan ember7 $((hostile + 30)) >"$dir/input.txt" ||
     { fail "cannot write the input script"; break; }
@@ -125,7 +192,7 @@ while :; do
   client_pid=$!
   round_start=$(date +%s)
   limit=$((hostile + way_in_s + 120))
-  last_frames=-1 still=0 rss_minute=0 rss_max_late=0 rss=0 hung=0 next_sample=0
+  last_frames=-1 still=0 rss_minute=0 rss_max_late=0 rss=0 hung=0 next_sample=0 kill_at=0 killed=0
   while kill -0 "$client_pid" 2>/dev/null; do
     sleep 1
     elapsed=$(($(date +%s) - round_start))
@@ -147,6 +214,13 @@ while :; do
       fi
     fi
     [ "$elapsed" -gt "$limit" ] && { fail "the client still ran after $limit s"; break; }
+    if [ "$killing" = 1 ] && [ "$kill_at" = 0 ] && grep -q 'chaos: hostile for' "$dir/peer.log" 2>/dev/null; then
+      kill_at=$((elapsed + 1 + RANDOM % hostile))
+    fi
+    if [ "$kill_at" -gt 0 ] && [ "$elapsed" -ge "$kill_at" ]; then
+      kill -KILL "$client_pid" 2>/dev/null && killed=1
+      break
+    fi
   done
   if [ "$hung" = 1 ]; then
     fail "no frame for 5 s (frame count stuck at $last_frames); stacks in $dir/hang.txt"
@@ -171,7 +245,14 @@ while :; do
   else
     fail "the peer left no figures"
   fi
-  [ "$status" = 0 ] || fail "the client ended with status $status"
+  if [ "$killed" = 1 ]; then
+    kills=$((kills + 1))
+    check_files "$dir/inst" || { fail "a file was left broken by the kill"; kill_failures=$((kill_failures + 1)); }
+    killed_inst=$dir/inst
+    disconnects=0
+  else
+    [ "$status" = 0 ] || fail "the client ended with status $status"
+  fi
   grep -q 'chaos: hostile for' "$dir/peer.log" 2>/dev/null ||
     fail "the client never entered the game (its last steps: $(tail -n 3 "$dir/inst/errors.txt" 2>/dev/null | tr '\n' ' '))"
   [ -e "$dir/inst/CRASHES.TXT" ] && fail "crash report: $(head -c 2000 "$dir/inst/CRASHES.TXT")"
@@ -182,6 +263,7 @@ while :; do
     fail "resident memory grew from $rss_minute kB at one minute to $rss_max_late kB"
   fi
   if [ "$status" = 0 ] && [ "${disconnects:-0}" -gt 0 ] && [ ! -e "$dir/inst/CRASHES.TXT" ]; then survived=$((survived + 1)); fi
+  [ "$killed" = 1 ] && echo "soak: round $round: the client killed $kill_at s after its start"
   echo "soak: round $round: hostile $hostile s, client $(( $(date +%s) - round_start )) s, status $status," \
        "$(grep -E '^chaos: ' "$dir/peer.out" | sed 's/^chaos: //'), frames ${frames:-0}, last RSS ${rss:-0} kB"
   [ "$failures" = 0 ] || break
@@ -190,7 +272,7 @@ done
 echo "soak: figures after $(( $(date +%s) - start )) s in $round rounds (seed $seed):"
 echo "  messages sent by the peer: $total_messages, malformed: $total_malformed, floods: $total_floods," \
      "silences: $total_silences, slowed reads: $total_slow"
-echo "  disconnects: $drops, survived: $survived"
+echo "  disconnects: $drops, survived: $survived; clients killed: $kills, their files whole: $((kills - kill_failures))"
 echo "  frames drawn: $total_frames"
 echo "  resident memory: peak $peak_rss kB, final $final_rss kB"
 if [ "$failures" != 0 ]; then echo "soak: FAILED ($failures)"; exit 1; fi

@@ -23,11 +23,11 @@ namespace testserver {
 namespace {
 
 // Every channel the client takes from a server, its own list (written apart from the client's),
-// less the three whose answer is to leave the game: the data-file check (a checksum that differs
-// ends the client), the ban and "server full".
+// less those whose answer is to leave the game: the data-file check (a checksum that differs ends
+// the client), the ban, the server's day (a day before the last one reads as a ban) and "server full".
 constexpr uint8_t kServerChannels[] = {
     1,   2,   3,   4,   5,   6,   8,   9,   10,  12,  13,  17,  18,  21,  22,  23,  24,  26,  27,  28,
-    32,  33,  34,  38,  42,  44,  47,  49,  53,  55,  56,  57,  63,  65,  66,  67,  68,  69,  70,  71,
+    32,  33,  34,  38,  42,  44,  47,  49,  55,  56,  57,  63,  65,  66,  67,  68,  69,  70,  71,
     72,  73,  74,  75,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  88,  90,  91,  93,  94,  95,
     96,  98,  99,  100, 101, 104, 105, 108, 137, 141, 144, 150, 151, 153, 156, 157, 166, 171, 181, 183,
     191, 194, 199, 241, 242, 247,
