@@ -15,7 +15,11 @@
 #
 #   scripts/soak.sh [--minutes N | --seconds N] [--build release|dev] [--seed N] [--no-build]
 #                   [--memory-check on|off] [--work DIR] [--game-dir DIR] [--rate MESSAGES-A-SECOND]
-#                   [--round-seconds N] [--kill-every K] [--rounds N]
+#                   [--round-seconds N] [--kill-every K] [--rounds N] [--updater-kills N]
+#
+# --updater-kills N first runs the updater's kill test for N rounds (the `game` program killed at
+# random moments of a patch, every file then old or new, a rerun completing it; 500 for the full
+# campaign): it needs the dev build's tests (build/dev/tests/updater_tests).
 #
 # Kill rounds: every K-th round (default 3; 0: none) ends with the client killed (SIGKILL) at a random
 # moment of its hostile time instead of the peer's drop. The files the client writes must then be
@@ -30,7 +34,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0
+seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0 updater_kills=0
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -45,6 +49,7 @@ while [ $# -gt 0 ]; do
     --round-seconds) round_seconds=$2; shift 2 ;;
     --kill-every) kill_every=$2; shift 2 ;;
     --rounds) most_rounds=$2; shift 2 ;;
+    --updater-kills) updater_kills=$2; shift 2 ;;
     *) echo "soak: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -63,6 +68,15 @@ for program in Quorin_Client quorin-testserver datakit; do
   [ -x "$game_dir/$program" ] || { echo "soak: $game_dir/$program is missing (build it, or drop --no-build)"; exit 1; }
 done
 
+if [ "$updater_kills" -gt 0 ]; then
+  tests=$source_dir/build/dev/tests/updater_tests
+  [ -x "$tests" ] || { echo "soak: --updater-kills needs $tests (cmake --build --preset dev)"; exit 1; }
+  echo "soak: the updater killed in $updater_kills rounds of a patch"
+  QUORIN_GAME_DIR=$source_dir/build/dev/game QUORIN_KILL_ROUNDS=$updater_kills \
+    "$tests" --gtest_filter='*KilledAtAnyMoment*' >"${TMPDIR:-/tmp}/soak-updater-kills.txt" 2>&1 ||
+    { tail -n 30 "${TMPDIR:-/tmp}/soak-updater-kills.txt"; echo "soak: FAIL: the updater's kill rounds"; exit 1; }
+  echo "soak: the updater's $updater_kills kill rounds passed"
+fi
 rm -rf "$work"
 mkdir -p "$work/kit"
 echo "soak: $seconds s against the hostile peer, seed $seed, $build build, memory check $memory_check, in $work"
