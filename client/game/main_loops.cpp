@@ -6,6 +6,7 @@
 #include "core/client_state.h"
 #include "core/config_file.h"
 #include "core/frame_timing.h"
+#include "core/frame_watch.h"
 #include "game/game_screen.h"
 #include "game/editor_steps.h"
 #include "game/entity_steps.h"
@@ -24,6 +25,7 @@
 #include "ui/input_pass.h"
 #include "game/status_lines.h"
 #include "game/world_steps.h"
+#include "platform/dialog.h"
 #include "platform/termination.h"
 #include "platform/window.h"
 #include "protocol/connection_state.h"
@@ -70,6 +72,7 @@ void FadeMusic(float factor) {
 
 void Present() {
     if (g_client.drivers.display.updateViewport != nullptr) g_client.drivers.display.updateViewport();
+    NoteFramePresented();
 }
 
 void ClearView() {
@@ -298,8 +301,24 @@ void GameLoop() {
     removeGameKeyHooks();
 }
 
+// While a box or dialog waits for the player, the connection lives on: the comm driver is serviced,
+// what arrives is handled, and keep-alives go out as the menu sends them (the game's position
+// reports stop while the game loop waits).
+void PumpWhileModal() {
+    static uint32_t lastKeepAlive = 0;
+    PumpMessages();
+    if (!g_client.connected) return;
+    const uint32_t now = protocol::WaitNowMs();
+    if (Elapsed(now, lastKeepAlive) > kKeepAliveMs) {
+        protocol::SendKeepAlive();
+        if (g_client.drivers.comm.commConfig != nullptr) g_client.drivers.comm.commConfig(drivers::kCommConfigService, 0);
+        lastKeepAlive = now;
+    }
+}
+
 void InstallLoops() {
     platform::InstallTerminationHandlers();
+    platform::SetModalPump(PumpWhileModal);
     SessionSteps& steps = SessionStepSlots();
     steps.mainMenuLoop = MainMenuLoop;
     steps.gameLoop = GameLoop;

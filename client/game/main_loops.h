@@ -39,5 +39,7 @@ void GameLoop();
 
 // Puts both loops into the start-up's slots and installs the stop-request handlers.
 void InstallLoops();
+// What runs while a box or dialog waits (installed by InstallLoops): messages, comm, keep-alives.
+void PumpWhileModal();
 
 }  // namespace client

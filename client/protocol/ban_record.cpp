@@ -18,8 +18,11 @@ void StoreRecord(int64_t value) {
     platform::UserStoreSetNumber(kBanKeyPath, client::g_client.server.name, static_cast<uint32_t>(value));
 }
 
+// The driver's close reports nothing back, so the game learns here that its connection is gone;
+// otherwise the game loop would go on running without one.
 void CloseConnection() {
     if (client::g_client.drivers.comm.close != nullptr) client::g_client.drivers.comm.close();
+    client::g_client.connected = false;
 }
 
 void ShowBanned(int64_t days) {

@@ -487,7 +487,7 @@ int RunQtDialog(DialogDescription& dialog) {
         }
     }
 
-    window.exec();
+    ExecWithModalPump(window);
     ReadAllStates(shown);
     if (shown.failure) std::rethrow_exception(shown.failure);
     return shown.result;

@@ -11,6 +11,9 @@ namespace platform {
 // created and kept for later boxes. False when no widgets can be shown here.
 bool EnsureQtApplication();
 
+// Runs a modal dialog with the program's pump going on every 20 ms meanwhile.
+void ExecWithModalPump(class QDialog& dialog);
+
 int ShowQtMessageBox(const std::string& title, const std::string& text, BoxButtons buttons, BoxIcon icon);
 int RunQtDialog(DialogDescription& dialog);
 

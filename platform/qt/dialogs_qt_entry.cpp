@@ -1,6 +1,8 @@
 // Entries of QuorinDialogsQt.so, and the application object every box and dialog needs.
 #include <QApplication>
+#include <QDialog>
 #include <QThread>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
@@ -15,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kApplicationName = "quorin";
+constexpr int kModalPumpMs = 20;
 
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -49,7 +52,20 @@ bool EnsureQtApplication() {
     return true;
 }
 
+void (*modalPump)() = nullptr;
+
+void ExecWithModalPump(QDialog& dialog) {
+    QTimer pumpTimer;
+    if (modalPump != nullptr) {
+        QObject::connect(&pumpTimer, &QTimer::timeout, [] { modalPump(); });
+        pumpTimer.start(kModalPumpMs);
+    }
+    dialog.exec();
+}
+
 }  // namespace platform
+
+extern "C" QUORIN_EXPORT_API void QuorinDialogsQtSetModalPump(void (*pump)()) { platform::modalPump = pump; }
 
 extern "C" QUORIN_EXPORT_API int QuorinDialogsQtMessageBox(const char* title, const char* text, int buttons, int icon) {
     if (!platform::EnsureQtApplication()) return platform::kDialogBackendUnavailable;
@@ -66,6 +82,8 @@ extern "C" QUORIN_EXPORT_API int QuorinDialogsQtRunDialog(platform::DialogDescri
 // Checked at compile time so the layer and the back end cannot drift apart.
 static_assert(std::is_same_v<decltype(&QuorinDialogsQtMessageBox), QuorinDialogsQtMessageBoxFunction>);
 static_assert(std::is_same_v<decltype(&QuorinDialogsQtRunDialog), QuorinDialogsQtRunDialogFunction>);
+static_assert(std::is_same_v<decltype(&QuorinDialogsQtSetModalPump), QuorinDialogsQtSetModalPumpFunction>);
 
 QUORIN_EXPORT_TABLE({platform::kDialogBackendMessageBoxEntry, reinterpret_cast<void*>(&QuorinDialogsQtMessageBox)},
-                    {platform::kDialogBackendRunDialogEntry, reinterpret_cast<void*>(&QuorinDialogsQtRunDialog)})
+                    {platform::kDialogBackendRunDialogEntry, reinterpret_cast<void*>(&QuorinDialogsQtRunDialog)},
+                    {platform::kDialogBackendSetModalPumpEntry, reinterpret_cast<void*>(&QuorinDialogsQtSetModalPump)})

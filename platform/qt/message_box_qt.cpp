@@ -56,7 +56,7 @@ int ShowQtMessageBox(const std::string& title, const std::string& text, BoxButto
         if (result == escapeResult) box.setEscapeButton(button);
     }
 
-    box.exec();
+    ExecWithModalPump(box);
     const QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : shown) {
         if (button == clicked) return result;

@@ -67,6 +67,7 @@ int RunDialog(DialogDescription& dialog, WindowHandle owner) {
             ReportDialogFallback(kDialogBackendCannotShow);
         }
     }
+    HoldHeadlessAnswer();
     return HeadlessRunDialog(dialog);
 }
 

@@ -47,6 +47,9 @@ void LoadBackend() {
         ReportDialogFallback((path + " lacks its entries").c_str());
         return;
     }
+    // A back end that cannot pump still shows boxes; the program then waits as it did before.
+    if (auto setPump = reinterpret_cast<QuorinDialogsQtSetModalPumpFunction>(dlsym(handle, kDialogBackendSetModalPumpEntry)))
+        setPump(&RunModalPump);
     backendLoaded = true;
 }
 

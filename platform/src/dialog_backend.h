@@ -14,6 +14,8 @@ typedef int (*QuorinDialogsQtMessageBoxFunction)(const char* title, const char* 
 // Runs the dialog and writes the final states into it; returns the id that ended it, kResultCancel
 // when closed, or kDialogBackendUnavailable.
 typedef int (*QuorinDialogsQtRunDialogFunction)(platform::DialogDescription* dialog);
+// Gives the back end the pump its modal loops run meanwhile (see platform::SetModalPump).
+typedef void (*QuorinDialogsQtSetModalPumpFunction)(void (*pump)());
 }
 
 namespace platform {
@@ -21,6 +23,7 @@ namespace platform {
 constexpr const char* kDialogBackendFile = "QuorinDialogsQt.so";
 constexpr const char* kDialogBackendMessageBoxEntry = "QuorinDialogsQtMessageBox";
 constexpr const char* kDialogBackendRunDialogEntry = "QuorinDialogsQtRunDialog";
+constexpr const char* kDialogBackendSetModalPumpEntry = "QuorinDialogsQtSetModalPump";
 
 // Returned by the back end when it cannot show anything here (no display it can reach, a
 // non-widget application, a call from a thread other than the GUI thread). Never a button id.

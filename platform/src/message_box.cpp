@@ -21,6 +21,7 @@ int ShowMessageBox(const std::string& title, const std::string& text, BoxButtons
             ReportDialogFallback(kDialogBackendCannotShow);
         }
     }
+    HoldHeadlessAnswer();
     return HeadlessMessageBox(title, text, buttons);
 }
 

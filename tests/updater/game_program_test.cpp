@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,6 +179,83 @@ TEST_F(GameProgramTest, HeadlessRetriesAsOftenAsAsked) {
     const ProgramRun run = Game(server.BaseAddress(), {"--retries", "2"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Would you like to try again? Yes"), 2u) << run.output;
+}
+
+// The program killed (SIGKILL) at random moments of a patch: every installed file is then the old
+// one or the new one, never a mix, and a run after it completes the patch. QUORIN_KILL_ROUNDS sets
+// the number of rounds (the test command's default is short; the soak script runs many).
+TEST_F(GameProgramTest, KilledAtAnyMomentLeavesOldOrNewFilesAndARerunCompletes) {
+    int rounds = 12;
+    if (const char* text = std::getenv("QUORIN_KILL_ROUNDS")) rounds = std::max(1, std::atoi(text));
+    // Files large enough that a patch takes a while, each one differing in every block.
+    auto content = [](char fill, size_t size, int version) {
+        std::string bytes(size, fill);
+        for (size_t i = 0; i < size; i += 997) bytes[i] = static_cast<char>('0' + version);
+        return bytes;
+    };
+    auto tree = [&](int version) {
+        return std::vector<updater_test::TreeFile>{
+            {"Data\\Maps\\NM1.MAP", content('m', 1000000, version), 1},
+            {"objects.dat", content('o', 500000, version), 0},
+            {"readme.txt", content('r', 100000, version), 1},
+        };
+    };
+    const std::vector<updater_test::TreeFile> oldFiles = tree(1), newFiles = tree(2);
+    updater_test::ScriptedHttpServer server;
+    const fs::path target = home_.Path() / "target";
+    auto patch = [&]() {
+        return RunProgram(game_, {"--headless", "--patch-server", server.BaseAddress(), "--directory", target.string()});
+    };
+    // How long a whole patch takes here: the kills fall within it.
+    server.ServeAll(updater_test::MakeTree(oldFiles).files);
+    ASSERT_EQ(patch().status, 0);
+    server.ServeAll(updater_test::MakeTree(newFiles).files);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(patch().status, 0);
+    const auto wholeMs = std::max<long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    unsigned seed = 31;
+    int cutShort = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // Back to the old installation, then the new patch killed part of the way.
+        server.ServeAll(updater_test::MakeTree(oldFiles).files);
+        ASSERT_EQ(patch().status, 0);
+        server.ServeAll(updater_test::MakeTree(newFiles).files);
+        const long killAfterMs = static_cast<long>(rand_r(&seed) % static_cast<unsigned>(wholeMs + 1));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            execl(game_.c_str(), game_.c_str(), "--headless", "--patch-server", server.BaseAddress().c_str(),
+                  "--directory", target.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFSIGNALED(status)) ++cutShort;
+        for (size_t i = 0; i < newFiles.size(); ++i) {
+            std::string path = newFiles[i].localPath;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            const std::string bytes = updater_test::ReadFile(target / path);
+            EXPECT_TRUE(bytes == oldFiles[i].content || bytes == newFiles[i].content)
+                << path << " is neither old nor new (" << bytes.size() << " bytes) after a kill at " << killAfterMs << " ms";
+        }
+        // The next run finishes the patch.
+        const ProgramRun rerun = patch();
+        EXPECT_EQ(rerun.status, 0) << rerun.output;
+        for (size_t i = 0; i < newFiles.size(); ++i) {
+            std::string path = newFiles[i].localPath;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            EXPECT_EQ(updater_test::ReadFile(target / path), newFiles[i].content) << path << " after the rerun";
+        }
+        if (HasFailure()) break;
+    }
+    // Most kills land inside the patch (a few find it done already).
+    EXPECT_GT(cutShort, 0);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The patch run against loopback servers: a fresh installation, runs that find it current, every way
 // a download or an install can fail (and that the installed file survives each), retries, unsafe
 // descriptions, shortcuts, launch values and cancellation.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "loopback_servers.h"
 #include "patch_fixture.h"
@@ -15,6 +20,7 @@
 #include "updater/http_download.h"
 #include "updater/install_paths.h"
 #include "updater/patch_run.h"
+#include "updater/patch_texts.h"
 #include "updater/shortcuts.h"
 #include "updater/updater_settings.h"
 
@@ -429,6 +435,48 @@ TEST_F(PatchRunTest, CancelBeforeTheDescriptionIsReadEndsTheRun) {
     const updater::RunOutcome outcome = Run(observer);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_TRUE(observer.HasLine("Canceled by user."));
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Another updater holding the installation: the run says so and waits, downloading nothing (the
+// scratch file is one per installation); once the other is done it patches as usual.
+TEST_F(PatchRunTest, ASecondUpdaterWaitsForTheFirst) {
+    Serve(updater_test::MakeTree(kSmallTree));
+    const int other = ::open(install_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    RecordingObserver observer;
+    updater::RunOutcome outcome;
+    std::thread second([&] { outcome = Run(observer); });
+    const auto start = std::chrono::steady_clock::now();
+    while (!observer.HasLine(updater::texts::kAnotherUpdater) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(observer.HasLine(updater::texts::kAnotherUpdater));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(server_.Requests().empty()) << "the second run downloaded while the first held the installation";
+    EXPECT_FALSE(fs::exists(install_ / updater::kScratchFileName));
+    ::close(other);
+    second.join();
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(updater_test::ReadFile(install_ / "readme.txt"), kSmallTree[1].content);
+}
+
+TEST_F(PatchRunTest, CancellingWhileWaitingForAnotherUpdaterEndsTheRun) {
+    Serve(updater_test::MakeTree(kSmallTree));
+    const int other = ::open(install_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    flags_.cancelRequested.store(true);
+    RecordingObserver observer;
+    const updater::RunOutcome outcome = Run(observer);
+    ::close(other);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(flags_.runFinished.load());
     EXPECT_TRUE(server_.Requests().empty());
 }
 

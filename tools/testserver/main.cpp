@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
         if (exitAfterDisconnect && clientSeen && testserver::PeerClientCount(peer) == 0) break;
         platform::SleepFor(kPassPauseMs, true);
     }
+    if (testserver::PeerOptionsOf(peer).chaos.on) {
+        std::printf("%s\n", testserver::ChaosFiguresLine(testserver::PeerChaosFigures(peer)).c_str());
+        std::fflush(stdout);
+    }
     testserver::StopPeer(peer);
     return 0;
 }

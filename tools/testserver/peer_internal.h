@@ -59,6 +59,7 @@ struct Session {
     platform::Socket socket = platform::kInvalidSocket;
     void* enetPeer = nullptr;  // a message session's client instead of a socket
     uint32_t connectedAtMs = 0;
+    uint32_t lastHeardMs = 0;  // the last bytes from the client (0: none yet)
     Bytes input;        // client bytes not yet forming a whole packet
     Bytes output;       // bytes the socket did not take yet
     bool challengeSent = false;
@@ -117,6 +118,7 @@ struct TestPeer {
     std::string logFile;
     uint64_t bytesSent = 0;
     uint64_t bytesReceived = 0;
+    std::shared_ptr<struct ChaosState> chaos;  // the hostile server once switched on (peer_chaos.cpp)
 };
 
 uint32_t PeerNow(const TestPeer* peer);
@@ -249,6 +251,21 @@ std::string SendPeerSector(TestPeer* peer, Session* session, int map, int sector
 // Writes the peer's copy of the map back into its world folder (NM<m>.MAP, revisions<m>.txt).
 bool SavePeerMap(TestPeer* peer, int map);
 bool IsBuilder(const TestPeer* peer, const std::string& account);
+// The hostile server (peer_chaos.cpp): started on the first pass once switched on, it keeps what the
+// other areas send as samples, may hold a session's output (a silence) or slow its reads, and runs
+// every pass; its script lines.
+void StartChaos(TestPeer* peer);
+void NoteSentForChaos(TestPeer* peer, uint8_t channel, const Bytes& payload);
+bool ChaosHoldsOutput(const TestPeer* peer, const Session* session);
+bool ChaosSlowsReads(const TestPeer* peer, const Session* session);
+void ServiceChaos(TestPeer* peer, Session* session, uint32_t now);
+// The idle limit: a session silent for longer is dropped.
+void ServiceIdleLimit(TestPeer* peer, Session* session, uint32_t now);
+bool ApplyChaosScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// A session's pending output sent now, at most `limit` client bytes read now, the session closed.
+void FlushSessionOutput(TestPeer* peer, Session* session);
+void ReadClientBytes(TestPeer* peer, Session* session, size_t limit);
+void CloseClientSession(TestPeer* peer, Session* session, const char* why);
 
 void AppendLog(TestPeer* peer, const Session* session, uint8_t channel, const Bytes& payload, const std::string& note);
 

@@ -1,4 +1,6 @@
 // Listening, the client connections and their socket events, the timed actions and the log.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -25,6 +27,7 @@ Session* FindSession(TestPeer* peer, platform::Socket socket) {
 }
 
 void FlushOutput(TestPeer* peer, Session* session) {
+    if (ChaosHoldsOutput(peer, session)) return;  // a silence: sent when it ends
     while (!session->output.empty() && session->socket != platform::kInvalidSocket) {
         int32_t sent = platform::SendSocket(session->socket, session->output.data(), session->output.size());
         if (sent <= 0) return;  // the write event resumes
@@ -61,11 +64,27 @@ void AcceptClient(TestPeer* peer) {
     ServicePeer(peer);
 }
 
+void ReadUpTo(TestPeer* peer, Session* session, size_t limit) {
+    uint8_t chunk[kReadChunk];
+    while (limit > 0 && session->socket != platform::kInvalidSocket) {
+        int32_t count = platform::ReceiveSocket(session->socket, chunk, std::min(sizeof chunk, limit));
+        if (count <= 0) break;
+        limit -= static_cast<size_t>(count);
+        session->lastHeardMs = PeerNow(peer);
+        peer->bytesReceived += static_cast<uint64_t>(count);
+        session->input.insert(session->input.end(), chunk, chunk + count);
+        TakeClientPackets(peer, session);
+    }
+}
+
 void ReadClient(TestPeer* peer, Session* session) {
+    // A slowed read: the hostile server takes the bytes a few at a time on its own passes.
+    if (ChaosSlowsReads(peer, session)) return;
     uint8_t chunk[kReadChunk];
     for (;;) {
         int32_t count = platform::ReceiveSocket(session->socket, chunk, sizeof chunk);
         if (count <= 0) break;
+        session->lastHeardMs = PeerNow(peer);
         peer->bytesReceived += static_cast<uint64_t>(count);
         session->input.insert(session->input.end(), chunk, chunk + count);
         TakeClientPackets(peer, session);
@@ -88,7 +107,7 @@ intptr_t PeerProcedure(platform::WindowHandle window, uint32_t message, uintptr_
     if ((event & platform::kSocketRead) != 0) ReadClient(peer, session);
     if ((event & platform::kSocketWrite) != 0) FlushOutput(peer, session);
     if ((event & platform::kSocketClose) != 0) {
-        ReadClient(peer, session);
+        ReadUpTo(peer, session, SIZE_MAX);
         CloseSession(peer, session, "disconnected");
     }
     return 0;
@@ -147,6 +166,7 @@ void SendRawToSession(TestPeer* peer, Session* session, const Bytes& bytes) {
 }
 
 void SendToSession(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload) {
+    NoteSentForChaos(peer, channel, payload);
     SendRawToSession(peer, session, FrameServerPacket(channel, payload));
 }
 
@@ -208,8 +228,23 @@ void StopPeer(TestPeer* peer) {
 uint16_t PeerPort(const TestPeer* peer) { return peer->port; }
 PeerOptions& PeerOptionsOf(TestPeer* peer) { return peer->options; }
 
+void FlushSessionOutput(TestPeer* peer, Session* session) {
+    if (session->socket == platform::kInvalidSocket) return;
+    while (!session->output.empty()) {
+        int32_t sent = platform::SendSocket(session->socket, session->output.data(), session->output.size());
+        if (sent <= 0) return;  // the write event resumes
+        peer->bytesSent += static_cast<uint64_t>(sent);
+        session->output.erase(session->output.begin(), session->output.begin() + sent);
+    }
+}
+
+void ReadClientBytes(TestPeer* peer, Session* session, size_t limit) { ReadUpTo(peer, session, limit); }
+
+void CloseClientSession(TestPeer* peer, Session* session, const char* why) { CloseSession(peer, session, why); }
+
 void ServicePeer(TestPeer* peer) {
     ServiceMessageSessions(peer);
+    StartChaos(peer);
     uint32_t now = PeerNow(peer);
     for (auto& session : peer->sessions) {
         if (!SessionOpen(session.get())) continue;
@@ -233,6 +268,8 @@ void ServicePeer(TestPeer* peer) {
         ServiceMagic(peer, s, now);
         ServiceItems(peer, s, now);
         ServiceBoard(peer, s, now);
+        ServiceChaos(peer, s, now);
+        ServiceIdleLimit(peer, s, now);
     }
 }
 

@@ -244,6 +244,7 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!recognised && !ApplyMarketScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyGuildScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyBoardScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyChaosScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

@@ -1,11 +1,17 @@
 // The steps of a patch run in their order.
 #include "updater/patch_run.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/paths.h"
@@ -228,10 +234,52 @@ RunOutcome RunPatch(const PatchSettings& settings, PatchObserver& observer, Shar
     return run.Execute();
 }
 
+namespace {
+
+// One run at a time per installation: both would download into the same scratch file and replace
+// the same files. The lock is on the installation folder itself (no lock file to leave behind) and
+// goes with the process, however it ends.
+class InstallationLock {
+public:
+    explicit InstallationLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~InstallationLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InstallationLock(const InstallationLock&) = delete;
+    InstallationLock& operator=(const InstallationLock&) = delete;
+
+    // A folder that cannot be opened is not locked here: the run itself then says what is wrong.
+    bool TryTake() { return fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int fd_;
+};
+
+constexpr auto kLockPollInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
 RunOutcome RunWorker(const PatchSettings& settings, WorkerObserver& observer, SharedFlags& flags, LaunchValues values) {
     observer.Log(texts::kTitle, LineStyle::Normal);
     for (const char* line : texts::kCredits) observer.Log(line, LineStyle::Normal);
     observer.Log("", LineStyle::Normal);
+    InstallationLock lock(settings.installDir);
+    if (!lock.TryTake()) {
+        observer.Log(texts::kAnotherUpdater, LineStyle::Normal);
+        while (!lock.TryTake()) {
+            if (flags.cancelRequested.load()) {
+                RunOutcome outcome;
+                outcome.cancelled = true;
+                observer.RunEnded(values, false);
+                observer.Log("", LineStyle::Normal);
+                observer.Log(texts::kErrorsOccured, LineStyle::Highlighted);
+                flags.runFinished.store(true);
+                return outcome;
+            }
+            std::this_thread::sleep_for(kLockPollInterval);
+        }
+    }
     const RunOutcome outcome = RunPatch(settings, observer, flags, values);
     const bool clean = outcome.ok && !outcome.cancelled;
     observer.RunEnded(values, clean);

@@ -89,6 +89,19 @@ struct DialogDescription {
 // button that ended it, or kResultCancel when the window was closed.
 int RunDialog(DialogDescription& dialog, WindowHandle owner = nullptr);
 
+// The program's own work while a box or dialog waits for its answer: the pump set here runs about
+// every 20 ms meanwhile (window messages, sockets, keep-alives), as a desktop's modal loop goes on
+// dispatching the program's messages, so a player reading a box is not dropped by a server. It is
+// never re-entered: a box opened from inside the pump waits without it. In headless mode
+// QUORIN_ANSWER_DELAY_MS (a number of milliseconds) holds each answer that long, pumping meanwhile,
+// as a player who reads before pressing.
+using ModalPump = void (*)();
+void SetModalPump(ModalPump pump);
+// Runs the pump once; nothing when none is set or it is already running.
+void RunModalPump();
+// The headless hold: QUORIN_ANSWER_DELAY_MS of pumping (none when unset).
+void HoldHeadlessAnswer();
+
 // True in headless mode.
 bool IsHeadless();
 

@@ -236,6 +236,8 @@ TEST_P(BanTest, DayArithmetic) {
     }
     EXPECT_EQ(protocol::StoredBanRecord(), static_cast<uint32_t>(c.storedAfter));
     EXPECT_EQ(client::g_client.quit, c.quit);
+    // A ban ends the connection, and the game with it.
+    EXPECT_EQ(client::g_client.connected, !c.banned);
 }
 
 constexpr int64_t kToday = 500;

@@ -71,6 +71,8 @@ inline constexpr const char* kUnknownProtocol = "An unknown protocol was request
 
 // End of the run.
 inline constexpr const char* kErrorsOccured = "Errors occured during patching.";
+inline constexpr const char* kAnotherUpdater =
+    "Another updater is patching this installation; waiting for it to finish...";
 inline constexpr const char* kAllUpToDate = "All files up to date! Please click 'Play'.";
 
 // Buttons and the window.

@@ -149,6 +149,28 @@ struct PeerOptions {
         int64_t paralysisMs = -1;
         int64_t monsterWordsMs = -1;
     } magic;
+    // The hostile server (peer_chaos.cpp): for durationMs after each character's entry, random
+    // messages of every shape at perSecond, floods, silences, slowed reads and, unless told otherwise,
+    // a dropped connection at a random moment; every choice from the seed.
+    struct Chaos {
+        bool on = false;
+        uint32_t seed = 1;
+        uint32_t durationMs = 60000;
+        int perSecond = 60;
+        bool disconnect = true;
+    } chaos;
+    // A client that sends nothing for this long is dropped, as a server drops a silent player (0: never).
+    uint32_t idleLimitMs = 0;
+};
+
+// What the hostile server did so far.
+struct ChaosFigures {
+    uint64_t messages = 0;   // every message it sent, floods included
+    uint64_t malformed = 0;  // those not as the server would send them
+    uint64_t floods = 0;
+    uint64_t silences = 0;
+    uint64_t slowReads = 0;
+    uint64_t disconnects = 0;
 };
 
 struct PeerLogEntry {
@@ -204,6 +226,9 @@ void SetPeerLogFile(TestPeer* peer, const std::string& path);
 uint64_t PeerBytesSent(const TestPeer* peer);
 uint64_t PeerBytesReceived(const TestPeer* peer);
 size_t PeerClientCount(const TestPeer* peer);
+// The hostile server's figures, and the line that tells them.
+ChaosFigures PeerChaosFigures(const TestPeer* peer);
+std::string ChaosFiguresLine(const ChaosFigures& figures);
 
 // The peer's own copies of the wire rules (kept apart from the client's, so a fault on one side
 // shows against the other).
