@@ -11,6 +11,7 @@
 #include "game/game_screen.h"
 #include "game/magic_steps.h"
 #include "game/item_steps.h"
+#include "game/party_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     game::InstallPanel();
     // The inventory, equipment and the keepers of goods: their channels and the hooks that wait on them.
     game::InstallItems();
+    // The party: its channels, and the options page's join and leave.
+    game::InstallParty();
     // Skills and magic: the levels, words and prompt, casting and skill use by right click. After the
     // items: the quick bar's look-up it installs takes the spells and skills and hands the rest on.
     game::InstallMagic();

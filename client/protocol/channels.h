@@ -180,6 +180,11 @@ inline constexpr Channel kItemChannels[] = {
     kItemList, kTrade, kTradeRequest,
 };
 
+// The party: the member list and the option state come down; the requests go up on kPartyRequest.
+inline constexpr Channel kPartyMessage{37, Direction::kFromServer};
+inline constexpr Channel kPartyOption{48, Direction::kFromServer};
+inline constexpr Channel kPartyChannels[] = {kPartyMessage, kPartyOption};
+
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
@@ -288,5 +293,23 @@ constexpr bool ReligionAndBoardNumbersOnce() {
     return true;
 }
 static_assert(ReligionAndBoardNumbersOnce(), "a religion or board channel number is named twice in protocol/channels.h");
+
+// The party's channels share no direction with any other.
+constexpr bool PartyNumbersOnce() {
+    for (const Channel& mine : kPartyChannels) {
+        for (const Channel& other : kAll)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kPanelChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kMagicChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kItemChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+        for (const Channel& other : kReligionAndBoardChannels)
+            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
+    }
+    return kPartyChannels[0].number != kPartyChannels[1].number;
+}
+static_assert(PartyNumbersOnce(), "a party channel number is named twice for one direction in protocol/channels.h");
 
 }  // namespace protocol::channel
