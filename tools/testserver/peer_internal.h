@@ -80,6 +80,7 @@ struct Session {
     std::shared_ptr<struct ItemsSession> items;  // belongings, purse and vault (peer_items.cpp)
     std::shared_ptr<struct GuildSession> guilds;  // the guild registry as this character sees it (peer_guilds.cpp)
     std::shared_ptr<struct BoardSession> boardGame;  // the board game against the peer (peer_board.cpp)
+    std::shared_ptr<struct PartySession> party;  // the party this character is in (peer_party.cpp)
 };
 
 struct ScheduledSend {
@@ -211,6 +212,10 @@ std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel,
 // A chat line asking for draughts opens the board (true, with *note, when it did).
 bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
+// The party (peer_party.cpp): join, option and leave requests (an empty note when the packet is not
+// one of them or the party is off), and its script line.
+std::string HandlePartyPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyPartyScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 
