@@ -87,10 +87,12 @@ items_args=(--items --items-trade 97000)
 # Guilds and religion: four guilds, an officer who takes newcomers in, halls, titles, relations, a
 # faith with tithes; and a draughts opponent who opens a board when asked in chat and ends after one move.
 guild_args=(--guilds --board 1)
+# The party: the knight and the archer of the village can be joined; the option and leaving answered.
+party_args=(--party)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
-  "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" "${guild_args[@]}" >"$demo/testserver.out" 2>&1 &
+  "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" "${guild_args[@]}" "${party_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }

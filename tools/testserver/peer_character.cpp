@@ -217,7 +217,7 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             Bytes gone = {'-'};
             PutLe16(gone, kBowId);
             SendToSession(peer, session, vc::kGroundItems, gone);
-            return note + ", the bow is taken";
+            return note + ", the bow is taken" + GiveItem(peer, session, kBowType);
         }
         case kMarkChannel: return payload.size() == 1 ? "mark player " + std::to_string(payload[0]) : "";
         case kGuildChannel: return payload == Bytes{0} ? "guild list request" : "";

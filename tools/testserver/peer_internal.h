@@ -200,6 +200,9 @@ void ServiceItems(TestPeer* peer, Session* session, uint32_t now);
 std::string HandleItemsPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
 bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 std::string TalkToKeeper(TestPeer* peer, Session* session);
+// Puts an item of the type into the first free inventory slot and sends the inventory: the note's
+// tail (empty without belongings).
+std::string GiveItem(TestPeer* peer, Session* session, int type);
 // Guilds and religion (peer_guilds.cpp) and the board opponent (peer_board.cpp): started when the
 // character enters, their requests (an empty note when the channel is not theirs), the board's timed
 // opening, and their script lines.

@@ -592,4 +592,16 @@ bool ApplyItemsScriptLine(PeerOptions* options, const std::string& line, bool* r
     return true;
 }
 
+std::string GiveItem(TestPeer* peer, Session* session, int type) {
+    if (!session->items) return "";
+    ItemsSession& s = *session->items;
+    const int free = FreeSlot(s.inventory, 24);
+    if (free < 0) return ", the inventory is full";
+    s.inventory[free] = ItemsSession::Item{};
+    s.inventory[free].type = type;
+    s.inventory[free].durability = s.inventory[free].maximumDurability = 25;
+    SendInventory(peer, session, s);
+    return " into slot " + std::to_string(free + 1) + ", new inventory sent";
+}
+
 }  // namespace testserver
