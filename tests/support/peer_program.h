@@ -1,8 +1,9 @@
 // The real client against the test-peer program on datakit's installation, played by an input
 // script: the fixture the window families' end-to-end tests share. Each run gets a fresh copy of the
 // installation and a peer of its own (on a fresh copy of datakit's accounts, so every run makes its
-// character); the test says which of the peer's areas to switch on and writes the clicks after the
-// demo's way in. Only for test programs built with the datakit, client and peer program paths.
+// character), unless the test keeps the peer for the next run (keepPeer_), which then logs in to the
+// same peer with the characters it made; the test says which of the peer's areas to switch on and
+// writes the clicks after the demo's way in. Only for test programs built with the datakit, client and peer program paths.
 #pragma once
 
 #if defined(QUORIN_DATAKIT_PROGRAM) && defined(QUORIN_CLIENT_PROGRAM) && defined(QUORIN_TESTSERVER_PROGRAM)

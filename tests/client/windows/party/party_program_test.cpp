@@ -25,7 +25,9 @@ using client_test::Tile;
 class PartyProgram : public client_test::PeerProgramTest {
 protected:
     std::vector<std::string> PeerOptions() const override {
-        return {"--village-own", "--village-bots", "--character", "--items", "--party"};
+        // The spell levels come with the magic: the quick bar is restored once they and the inventory
+        // are there.
+        return {"--village-own", "--village-bots", "--character", "--items", "--magic", "--party"};
     }
 
     void Add(int wait, const std::string& what) {
@@ -81,20 +83,16 @@ protected:
         now_ += 500;
         Click("164 196", 1200);     // the option's tick box: cleared against the server's "on"
         Click("176 450", 1500);     // the options page now leaves the party
-        Click("130 357", 300);      // back to the chat page
-        // The bow two tiles south and one east of the start: the character goes to it and takes it;
-        // Enter picks up at its feet should it have walked onto the bow's tile.
+        // The bow two tiles south and one east of the start: the character steps beside it (one tile
+        // south of the start) and picks it up.
+        Click("196 357", 300);      // the inventory page
         Click(Tile(1, 2), 3500);
-        Press("Enter", 1200);
-        Click("196 357", 500);      // the inventory page
         Click("296 386", 1500, 1);  // a right click on the sixth slot, the bow: worn
         Click("260 386", 200);      // the bread in the fifth slot picked up ...
         Click("584 351", 500);      // ... and let go on the first quick slot
-        Click("130 357", 300);
-        // The practice monster behind the wall: with the bow in hand, a click shoots once the line of
-        // fire is clear (the character walks round the wall until it is).
-        monsterClickAt_ = now_;
-        Click(Tile(2, -2), 6000);
+        // The practice monster behind the wall, three tiles east and two north: with the bow in hand,
+        // a click shoots once the line of fire is clear (the character walks round the wall until it is).
+        Click(Tile(3, -2), 7000);
         Quit();
         return script_;
     }
@@ -121,7 +119,6 @@ protected:
 
     std::string script_;
     int now_ = 0;
-    int monsterClickAt_ = 0;
 };
 
 void ExpectInOrder(const std::string& log, size_t at, std::initializer_list<std::string> steps) {
@@ -159,6 +156,8 @@ TEST_F(PartyProgram, PartyBowAndTheQuickBarAcrossTwoRunsWithOneCharacter) {
     bool shot = false;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "first" / "SShots")) shot = shot || entry.is_regular_file();
     EXPECT_TRUE(shot);
+    if (HasFailure()) std::filesystem::copy(folder_.Path() / "first" / "SShots", "/tmp/party-debug-shots",
+                                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
