@@ -50,7 +50,7 @@ namespace {
 constexpr uint8_t kInventoryChannel = 150, kEquipmentChannel = 71, kBankChannel = 38, kShopChannel = 79,
                   kConversationChannel = 78, kItemListChannel = 49, kItemRequestChannel = 11, kBankRequestChannel = 39,
                   kGoldRequestChannel = 17, kChoiceChannel = 56, kDealChannel = 57, kGroundChannel = 10,
-                  kStatusChannel = 42;
+                  kStatusChannel = 42, kCharacterLookChannel = 74;
 constexpr int kConversationId = 7, kShopNumber = 3, kBankKind = 1;
 constexpr uint8_t kTradeChannel = 57, kTradeRequestChannel = 16;
 constexpr int kTradePartner = 20;  // the knight of the village's bots
@@ -132,6 +132,20 @@ void SendInventory(TestPeer* peer, Session* session, const ItemsSession& s) {
         }
     }
     SendToSession(peer, session, kInventoryChannel, b);
+}
+
+// The own figure as the others see it, dressed in what it wears: the weapon it is drawn with is the
+// one the client's attacks go by (a bow shoots).
+void SendOwnLook(TestPeer* peer, Session* session, const ItemsSession& s) {
+    static uint16_t revision = 1;
+    Bytes b;
+    PutLe16(b, ++revision);
+    b.insert(b.end(), {kOwnVillageSlot, 0, 0, 1});
+    for (int value : {120, 40, s.equipment[2].type, s.equipment[0].type, s.equipment[3].type, s.equipment[5].type,
+                      s.equipment[7].type, s.equipment[1].type})
+        PutPacked15(b, static_cast<uint32_t>(value));
+    b.push_back(0x02);
+    SendToSession(peer, session, kCharacterLookChannel, b);
 }
 
 void SendEquipment(TestPeer* peer, Session* session, const ItemsSession& s) {
@@ -249,6 +263,7 @@ std::string HandleItemRequest(TestPeer* peer, Session* session, ItemsSession& s,
                 note = "use slot " + std::to_string(slot + 1) + ": " + Describe(item) + " worn";
                 std::swap(item, s.equipment[worn]);
                 SendEquipment(peer, session, s);
+                SendOwnLook(peer, session, s);
             } else {
                 note = "use slot " + std::to_string(slot + 1) + ": one " + ItemName(item.type) + " used";
                 if (--item.quantity <= 0) item = {};

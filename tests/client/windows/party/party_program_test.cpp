@@ -156,8 +156,6 @@ TEST_F(PartyProgram, PartyBowAndTheQuickBarAcrossTwoRunsWithOneCharacter) {
     bool shot = false;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "first" / "SShots")) shot = shot || entry.is_regular_file();
     EXPECT_TRUE(shot);
-    if (HasFailure()) std::filesystem::copy(folder_.Path() / "first" / "SShots", "/tmp/party-debug-shots",
-                                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
