@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "art/art_layout.h"
 #include "art/pc1_picture.h"
@@ -165,6 +167,15 @@ bool SavePicture(const std::string& installation, int group, int number, const C
     char relative[64];
     std::snprintf(relative, sizeof relative, art::kPicturePathFormat, group, number, "PC1");
     const std::string path = platform::NativePathIn(installation, relative);
+    // Two writers giving one number each their own picture would leave whichever ran last, and the
+    // other window would draw without its background: refuse the second.
+    static std::map<std::string, std::string> written;
+    const auto [earlier, fresh] = written.emplace(path, what);
+    if (!fresh) {
+        *error = "picture " + std::to_string(group) + "/" + std::to_string(number) + " is written twice: " +
+                 earlier->second + " and " + what;
+        return false;
+    }
     if (!platform::MakeDirectories(path.substr(0, path.rfind('/')))) {
         *error = "cannot create the folder of " + path;
         return false;

@@ -13,7 +13,14 @@ constexpr double kOccludedStrength = 0.8;
 constexpr double kOccludedLoss = 0.4;
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+// Half away from zero, as lround, without its library call (this runs once per ray step). The
+// difference between a value and its truncation is exact, so the result equals lround's for every
+// value in int range.
+inline int Round(double v) {
+    const int whole = static_cast<int>(v);
+    const double rest = v - whole;
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
 
 }  // namespace
 

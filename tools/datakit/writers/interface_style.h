@@ -34,4 +34,19 @@ inline void ButtonFace(Canvas& c, int left, int right, int top, int bottom, cons
            kGoldLight, kOutline);
 }
 
+// The magic page's six school buttons show the top-left 24 x 32 of pictures 155-160. Two of those
+// numbers are also window backgrounds (157 the bank vault, 158 the join-party window): those pictures
+// carry their school's seal in that corner, and the magic writer leaves the number to the window.
+inline constexpr int kSchoolButtonPicture = 155, kSchoolCount = 6;
+inline constexpr int kVaultPicture = 157, kVaultSchool = kVaultPicture - kSchoolButtonPicture;
+
+// A school's seal: a coloured ball with the school's letter, 32 x 32 from (x, y).
+inline void SchoolSeal(Canvas& c, int school, int x, int y) {
+    static const Colour kSeals[kSchoolCount] = {{70, 90, 220}, {230, 200, 80}, {120, 60, 140},
+                                                {220, 80, 30}, {80, 160, 80}, {160, 160, 160}};
+    static const char* kLetters[kSchoolCount] = {"W", "T", "N", "E", "5", "6"};
+    c.Ball(x + 15.5, y + 15.5, 14, 14, Mix(kSeals[school], {255, 255, 255}, 0.4), Scale(kSeals[school], 0.5));
+    c.Text(x + 12, y + 12, kLetters[school], 1, kGoldLight, kOutline);
+}
+
 }  // namespace datakit::style

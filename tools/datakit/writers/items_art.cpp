@@ -56,7 +56,8 @@ Canvas AmountPrompt() {
 
 Canvas Bank() {
     Canvas c = Body(444 - 196, 253 - 68);
-    Caption(c, 10, 10, "YOUR VAULT");
+    SchoolSeal(c, kVaultSchool, 0, 0);
+    Caption(c, 36, 10, "YOUR VAULT");
     Pane(c, 9, 169, 29, 176);
     Caption(c, 179, 36, "GOLD");
     Pane(c, 179, 236, 46, 62);
@@ -126,7 +127,7 @@ bool WriteItemsArt(const datakit::DemoPaths& paths, std::string* error) {
     const Entry entries[] = {
         {212, "equipment window", EquipmentWindow()},
         {213, "amount prompt", AmountPrompt()},
-        {157, "bank vault", Bank()},
+        {kVaultPicture, "bank vault", Bank()},
         {208, "shop", Shop(false)},
         {209, "shop, second layout", Shop(true)},
         {211, "conversation", Conversation()},

@@ -22,7 +22,7 @@ using datakit::Scale;
 using namespace datakit::style;
 
 constexpr int kInterfaceGroup = 0, kSkillIconGroup = 7, kSpellIconGroup = 8;
-constexpr int kSpellPagePicture = 121, kSkillPagePicture = 122, kSchoolButtonPicture = 155;
+constexpr int kSpellPagePicture = 121, kSkillPagePicture = 122;
 constexpr int kSkillIconBase = 100, kIconSize = 32;
 // The page's layout as the client places its controls (client/windows/magic), shifted by the 40
 // rows of the tab bar above the page part.
@@ -68,13 +68,10 @@ Canvas SkillPage() {
     return c;
 }
 
-// A school button: a coloured seal with the school's letter.
+// A school button: the school's seal on its own.
 Canvas SchoolButton(int school) {
-    static const Colour kSeals[6] = {{70, 90, 220}, {230, 200, 80}, {120, 60, 140}, {220, 80, 30}, {80, 160, 80}, {160, 160, 160}};
-    static const char* kLetters[6] = {"W", "T", "N", "E", "5", "6"};
     Canvas c(kIconSize, kIconSize);
-    c.Ball(15.5, 15.5, 14, 14, Mix(kSeals[school], {255, 255, 255}, 0.4), Scale(kSeals[school], 0.5));
-    c.Text(12, 12, kLetters[school], 1, kGoldLight, kOutline);
+    SchoolSeal(c, school, 0, 0);
     return c;
 }
 
@@ -201,8 +198,8 @@ bool WriteMagicArt(const datakit::DemoPaths& paths, std::string* error) {
     if (!datakit::SavePicture(root, kInterfaceGroup, kSpellPagePicture, SpellPage(), "spells page", error) ||
         !datakit::SavePicture(root, kInterfaceGroup, kSkillPagePicture, SkillPage(), "skills page", error))
         return false;
-    for (int school = 0; school < 6; ++school)
-        if (!datakit::SavePicture(root, kInterfaceGroup, kSchoolButtonPicture + school, SchoolButton(school), "school button", error))
+    for (int school = 0; school < kSchoolCount; ++school)
+        if (school != kVaultSchool && !datakit::SavePicture(root, kInterfaceGroup, kSchoolButtonPicture + school, SchoolButton(school), "school button", error))
             return false;
     for (int n = 1; n <= kSpellCount; ++n)
         if (!datakit::SavePicture(root, kSpellIconGroup, n, SpellIcon(n), "spell icon", error)) return false;
