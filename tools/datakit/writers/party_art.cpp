@@ -25,11 +25,13 @@ Canvas Body(int width, int height) {
     return c;
 }
 
-// 202 x 68: the title, the name field and its caption, close at the left and OK at the right.
+// 202 x 68: the school seal the magic page's button shows from this picture's corner, the title, the
+// name field and its caption, close at the left and OK at the right.
 Canvas JoinParty() {
     Canvas c = Body(421 - 219, 194 - 126);
-    Caption(c, 10, 7, "JOIN A PARTY");
-    Caption(c, 10, 29, "LEADER");
+    SchoolSeal(c, kJoinPartySchool, 0, 0);
+    Caption(c, 38, 7, "JOIN A PARTY");
+    Caption(c, 38, 29, "LEADER");
     Pane(c, 85, 194, 23, 41);
     ButtonFace(c, 7, 52, 44, 61, "CLOSE");
     ButtonFace(c, 153, 195, 44, 61, "OK");
@@ -64,7 +66,7 @@ bool WritePartyArt(const datakit::DemoPaths& paths, std::string* error) {
         Canvas canvas;
     };
     const Entry entries[] = {
-        {158, "join-party window", JoinParty()},
+        {kJoinPartyPicture, "join-party window", JoinParty()},
         {192, "party window, collapsed", Collapsed()},
         {193, "party window, expanded", Expanded()},
     };
