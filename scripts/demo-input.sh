@@ -609,6 +609,34 @@ echo "# server's patched sector comes back with the sand and the wall:"
 click $editor_upload
 wait_ms 4000
 screenshot
+if [ "${DEMO_PARTY:-1}" = 1 ]; then
+  # The party (the options page's button 1 at (176, 450); the join window at (219, 126): OK 393 178;
+  # the party window over the panel's left end: its size button stays at 166 315 in both layouts, the
+  # expanded option tick box at 164 196).
+  click $tab_options
+  wait_ms 400
+  click 176 450
+  wait_ms 500
+  type_shifted "b"
+  type_text "rannoc"
+  echo "# The options page's party button opens the join-party window; the knight's name typed:"
+  screenshot
+  click 393 178
+  wait_ms $reply
+  echo "# Joined: the party bar over the panel (collapsed), the options page offering to leave:"
+  screenshot
+  click 166 315
+  wait_ms 500
+  echo "# The bar's button expands the party window upwards: the knight and the character listed, the"
+  echo "# option ticked as the server says:"
+  screenshot
+  click 164 196
+  wait_ms $reply
+  click 166 315
+  click 176 450
+  wait_ms $reply
+  click $tab_chat
+fi
 echo "# The game of draughts over after one move: the peer's text in the status lines, its window closed."
 echo "# Night (two minutes after entering): rain with lightning, the braziers' orange pools of light"
 echo "# fading with distance, the well's blue-white light and its spray:"

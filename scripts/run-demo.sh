@@ -91,11 +91,13 @@ guild_args=(--guilds --board 1)
 editor_args=(--builder "$(awk '$1 == "account" { print $2; exit }' "$accounts")")
 # The market's listings in four categories and a mailbox with the knight's letter.
 market_args=(--market --mail)
+# The party: the knight and the archer of the village can be joined; the option and leaving answered.
+party_args=(--party)
 "$game_dir/quorin-testserver" --port 0 --port-file "$demo/testserver.port" --accounts "$accounts" \
   --log "$peer_log" --world "$demo/peer-world" \
   --sky 120000 --door-open 273 280 --gate 266 258 --area-effect 263 256 3 12 --bolts 255 263 --home 273 283 "${village_args[@]}" \
   "${character_args[@]}" "${magic_args[@]}" "${items_args[@]}" "${guild_args[@]}" "${editor_args[@]}" \
-  "${market_args[@]}" >"$demo/testserver.out" 2>&1 &
+  "${market_args[@]}" "${party_args[@]}" >"$demo/testserver.out" 2>&1 &
 peer_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/testserver.port" ] && break; sleep 0.1; done
 [ -s "$demo/testserver.port" ] || { echo "run-demo: the test server did not start"; cat "$demo/testserver.out"; exit 1; }

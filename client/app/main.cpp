@@ -13,6 +13,7 @@
 #include "game/editor_steps.h"
 #include "game/item_steps.h"
 #include "game/market_steps.h"
+#include "game/party_steps.h"
 #include "game/walking_steps.h"
 #include "game/interface_setup.h"
 #include "windows/dialogs/server_windows.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     game::InstallEditor();
     // The market and the post: their answers on channel 100 and what they read of the inventory.
     game::InstallMarket();
+    // The party: its channels, and the options page's join and leave.
+    game::InstallParty();
     // Skills and magic: the levels, words and prompt, casting and skill use by right click. After the
     // items: the quick bar's look-up it installs takes the spells and skills and hands the rest on.
     game::InstallMagic();

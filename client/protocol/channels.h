@@ -185,6 +185,11 @@ inline constexpr Channel kItemChannels[] = {
     kItemList, kTrade, kTradeRequest,
 };
 
+// The party: the member list and the option state come down; the requests go up on kPartyRequest.
+inline constexpr Channel kPartyMessage{37, Direction::kFromServer};
+inline constexpr Channel kPartyOption{48, Direction::kFromServer};
+inline constexpr Channel kPartyChannels[] = {kPartyMessage, kPartyOption};
+
 inline constexpr Channel kAll[] = {
     kCharacterLogin, kLostPassword, kCharacterCreation, kPositionReport, kItemRequest, kKeepAlive,
     kMainMenuStart,  kChallengeReply, kCountReport,     kAccount,        kDatagramPort, kServerDay,
@@ -302,22 +307,26 @@ inline constexpr Channel kScriptSubmit{53, Direction::kToServer};
 inline constexpr Channel kScriptLoad{54, Direction::kToServer};
 inline constexpr Channel kScriptRecord{76, Direction::kFromServer};
 inline constexpr Channel kEditorChannels[] = {kSpawnRequest, kSpawnSave, kSpawnEntry, kScriptSubmit, kScriptLoad, kScriptRecord};
-constexpr bool EditorNumbersOnce() {
-    for (const Channel& mine : kEditorChannels) {
-        for (const Channel& other : kAll)
-            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
-        for (const Channel& other : kPanelChannels)
-            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
-        for (const Channel& other : kMagicChannels)
-            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
-        for (const Channel& other : kItemChannels)
-            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
-        for (const Channel& other : kReligionAndBoardChannels)
-            if (mine.number == other.number && SharesADirection(mine.direction, other.direction)) return false;
-    }
+
+// True when no channel of `mine` shares a number and a direction with one of `others`.
+template <size_t N, size_t M>
+constexpr bool ShareNoNumber(const Channel (&mine)[N], const Channel (&others)[M]) {
+    for (const Channel& a : mine)
+        for (const Channel& b : others)
+            if (a.number == b.number && SharesADirection(a.direction, b.direction)) return false;
     return true;
 }
-static_assert(EditorNumbersOnce(), "an editor channel number is named twice for one direction in protocol/channels.h");
+// A family's channels against every other list.
+template <size_t N>
+constexpr bool FamilyNumbersOnce(const Channel (&mine)[N]) {
+    return ShareNoNumber(mine, kAll) && ShareNoNumber(mine, kPanelChannels) && ShareNoNumber(mine, kMagicChannels) &&
+           ShareNoNumber(mine, kItemChannels) && ShareNoNumber(mine, kReligionAndBoardChannels);
+}
+static_assert(FamilyNumbersOnce(kEditorChannels), "an editor channel number is named twice for one direction in protocol/channels.h");
+// The party's channels share no direction with any other, nor with each other.
+static_assert(FamilyNumbersOnce(kPartyChannels) && ShareNoNumber(kPartyChannels, kEditorChannels) &&
+                  kPartyChannels[0].number != kPartyChannels[1].number,
+              "a party channel number is named twice for one direction in protocol/channels.h");
 // The citizen flag shares its number with no other channel.
 constexpr bool CitizenshipNumberOnce() {
     for (const Channel& other : kAll)

@@ -231,6 +231,8 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     }
     const fs::path input = folder_.Path() / "input.txt";
     ScopedEnvironment noWaitForNight("DEMO_NIGHT_MS", "0");
+    // The party needs the village's players, whom this peer leaves out; its own test plays it.
+    ScopedEnvironment noParty("DEMO_PARTY", "0");
     ASSERT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
                   {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account, password, kCharacter,
                    kCharacterPassword, kFirstMs, kPauseMs},

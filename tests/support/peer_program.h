@@ -1,8 +1,9 @@
 // The real client against the test-peer program on datakit's installation, played by an input
 // script: the fixture the window families' end-to-end tests share. Each run gets a fresh copy of the
 // installation and a peer of its own (on a fresh copy of datakit's accounts, so every run makes its
-// character); the test says which of the peer's areas to switch on and writes the clicks after the
-// demo's way in. Only for test programs built with the datakit, client and peer program paths.
+// character), unless the test keeps the peer for the next run (keepPeer_), which then logs in to the
+// same peer with the characters it made; the test says which of the peer's areas to switch on and
+// writes the clicks after the demo's way in. Only for test programs built with the datakit, client and peer program paths.
 #pragma once
 
 #if defined(QUORIN_DATAKIT_PROGRAM) && defined(QUORIN_CLIENT_PROGRAM) && defined(QUORIN_TESTSERVER_PROGRAM)
@@ -87,8 +88,13 @@ protected:
         WriteFile(installation / "quorin.ini", "[Display]\r\nScreenShotPNG=1\r\n" + ini);
         const fs::path input = folder_.Path() / (name + "-input.txt");
         WriteFile(input, script);
-        const fs::path peerLog = folder_.Path() / (name + "-peer.log");
-        const uint16_t port = StartPeer(peerLog, name);
+        // A peer kept from the last run serves this one too, with its characters and its log.
+        if (peer_ < 0 || !peerKept_) {
+            peerLog_ = folder_.Path() / (name + "-peer.log");
+            peerPort_ = StartPeer(peerLog_, name);
+        }
+        const fs::path peerLog = peerLog_;
+        const uint16_t port = peerPort_;
         EXPECT_NE(port, 0) << "the peer did not start";
         using testing_support::ScopedEnvironment;
         ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (folder_.Path() / (name + "-config")).string());
@@ -102,12 +108,16 @@ protected:
         constexpr uint8_t kLoopback[4] = {127, 0, 0, 1};
         constexpr uint16_t kClientPortOffset = 12805;
         const std::string token = MakeToken(0x2A5C, static_cast<uint16_t>(port - kClientPortOffset), kLoopback);
+        peerKept_ = keepPeer_;
         const ChildRun run = RunChild(
             "/bin/sh",
-            {"-c", kRunScript, QUORIN_CLIENT_PROGRAM, token, std::to_string(peer_), std::to_string(scriptEndMs_ / 1000 + 30),
-             overtime.string()},
+            {"-c", kRunScript, QUORIN_CLIENT_PROGRAM, token, keepPeer_ ? "-" : std::to_string(peer_),
+             std::to_string(scriptEndMs_ / 1000 + 30), overtime.string()},
             installation, folder_.Path());
-        platform::WaitProgram(peer_);
+        if (!keepPeer_) {
+            platform::WaitProgram(peer_);
+            peer_ = -1;
+        }
         EXPECT_FALSE(fs::exists(overtime)) << ReadFile(overtime);
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_FALSE(fs::exists(installation / "CRASHES.TXT")) << ReadFile(installation / "CRASHES.TXT");
@@ -116,10 +126,26 @@ protected:
         return ReadFile(peerLog);
     }
 
+    // A peer left running after a test that kept it for a next run that never came.
+    void TearDown() override {
+        if (peer_ >= 0 && peerKept_) {
+            Run("kill -TERM " + std::to_string(peer_), {}, "peer-stop.txt");
+            platform::WaitProgram(peer_);
+            peer_ = -1;
+        }
+    }
+
     testing_support::TempFolder folder_;
     int peer_ = -1;
+    // Set before RunClient: the peer stays for the next run (the same characters, one log).
+    bool keepPeer_ = false;
     int scriptEndMs_ = 0;
     std::string account_, password_;
+
+private:
+    bool peerKept_ = false;
+    uint16_t peerPort_ = 0;
+    std::filesystem::path peerLog_;
 
     // Open to the tests that run the client their own way (one killed mid-run, one started again on
     // the same installation).
@@ -138,7 +164,7 @@ if kill -0 $child 2>/dev/null; then
 fi
 wait $child
 status=$?
-kill -TERM $peer 2>/dev/null
+[ "$peer" = - ] || kill -TERM $peer 2>/dev/null
 exit $status
 )";
 

@@ -97,6 +97,18 @@ void SendMonsters(TestPeer* peer, Session* session, const CharacterSession& c) {
     SendToSession(peer, session, vc::kMonsters, b);
 }
 
+// The bow on the ground, while it lies there.
+void SendBow(TestPeer* peer, Session* session, const CharacterSession& c) {
+    if (!c.bowOnGround) return;
+    Bytes bow = {'+'};
+    PutLe16(bow, kBowId);
+    PutLe16(bow, kBowX);
+    PutLe16(bow, kBowY);
+    PutLe16(bow, kBowType);
+    bow.insert(bow.end(), {0, 0});
+    SendToSession(peer, session, vc::kGroundItems, bow);
+}
+
 std::string Le16Number(const Bytes& payload) { return std::to_string(payload[0] | payload[1] << 8); }
 
 }  // namespace
@@ -119,13 +131,7 @@ void StartCharacter(TestPeer* peer, Session* session) {
     PutPacked15(damage, 3);
     SendToSession(peer, session, kDamageChannel, damage);
     SendMonsters(peer, session, c);
-    Bytes bow = {'+'};
-    PutLe16(bow, kBowId);
-    PutLe16(bow, kBowX);
-    PutLe16(bow, kBowY);
-    PutLe16(bow, kBowType);
-    bow.insert(bow.end(), {0, 0});
-    SendToSession(peer, session, vc::kGroundItems, bow);
+    SendBow(peer, session, c);
     c.nextRefreshMs = c.enteredMs + kRefreshMs;
     AppendLog(peer, session, 0, {},
               "character: vitals " + std::to_string(c.vitals[1]) + "/" + std::to_string(c.vitals[0]) + ", level " +
@@ -145,6 +151,8 @@ void ServiceCharacter(TestPeer* peer, Session* session, uint32_t now) {
         c.nextRefreshMs = now + kRefreshMs;
         SendMonsters(peer, session, c);
         SendVitals(peer, session, c);
+        // The bow too: one sent while the client was still entering the game is not kept.
+        SendBow(peer, session, c);
     }
     const auto& pings = peer->options.ownCharacter.pings;
     while (c.pingsSent < pings.size() && now - c.enteredMs >= pings[c.pingsSent].afterMs) {
@@ -217,7 +225,10 @@ std::string HandleCharacterPacket(TestPeer* peer, Session* session, uint8_t chan
             Bytes gone = {'-'};
             PutLe16(gone, kBowId);
             SendToSession(peer, session, vc::kGroundItems, gone);
-            return note + ", the bow is taken";
+            const int slot = GiveInventoryItem(peer, session, kBowType, 0);
+            if (!session->items) return note + ", the bow is taken";
+            return note + ", the bow is taken" +
+                   (slot > 0 ? " into slot " + std::to_string(slot) + ", new inventory sent" : ", the inventory is full");
         }
         case kMarkChannel: return payload.size() == 1 ? "mark player " + std::to_string(payload[0]) : "";
         case kGuildChannel: return payload == Bytes{0} ? "guild list request" : "";

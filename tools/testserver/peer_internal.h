@@ -84,6 +84,7 @@ struct Session {
     std::shared_ptr<struct EditorSession> editor;  // the map editor's upload in progress (peer_editor.cpp)
     std::shared_ptr<struct MarketSession> market;  // the market's listings as this character sees them (peer_market.cpp)
     std::shared_ptr<struct MailSession> mail;      // this character's mailbox (peer_mail.cpp)
+    std::shared_ptr<struct PartySession> party;  // the party this character is in (peer_party.cpp)
 };
 
 struct ScheduledSend {
@@ -217,12 +218,12 @@ std::string HandleBoardPacket(TestPeer* peer, Session* session, uint8_t channel,
 bool HandleBoardChat(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload, std::string* note);
 bool ApplyBoardScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The belongings as the market and the post see them (peer_items.cpp): the item in inventory slot
-// 1-24, taking slots out and giving an item (both send the new inventory; giving is false when the
-// inventory is full), the gold at hand (the purse, the vault making up what it lacks), spending it
+// 1-24, taking slots out and giving an item (both send the new inventory; giving answers the slot
+// that took it, 1-24, or 0 when the inventory is full), the gold at hand (the purse, the vault making up what it lacks), spending it
 // (false, nothing spent, when too little), the purse and vault for the log, and the item names.
 bool HeldInventoryItem(const Session* session, int slot, int* type, int* quantity);
 void TakeInventoryItems(TestPeer* peer, Session* session, const std::vector<int>& slots);
-bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity);
+int GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity);
 uint32_t GoldAtHand(const Session* session);
 bool SpendGold(Session* session, uint32_t gold);
 std::string GoldText(const Session* session);
@@ -236,6 +237,10 @@ std::string HandleMailPacket(TestPeer* peer, Session* session, const Bytes& payl
 bool ApplyMarketScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The peer's own item values in gold pieces (the datakit's game data holds the same).
 uint32_t PeerItemValue(int type);
+// The party (peer_party.cpp): join, option and leave requests (an empty note when the packet is not
+// one of them or the party is off), and its script line.
+std::string HandlePartyPacket(TestPeer* peer, Session* session, uint8_t channel, const Bytes& payload);
+bool ApplyPartyScriptLine(PeerOptions* options, const std::string& line, bool* recognised, std::string* error);
 // The server's word on where the own character stands, after each position report it accepts.
 void ConfirmVillagePosition(TestPeer* peer, Session* session, int x, int y, int level);
 

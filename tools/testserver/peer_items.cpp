@@ -50,7 +50,7 @@ namespace {
 constexpr uint8_t kInventoryChannel = 150, kEquipmentChannel = 71, kBankChannel = 38, kShopChannel = 79,
                   kConversationChannel = 78, kItemListChannel = 49, kItemRequestChannel = 11, kBankRequestChannel = 39,
                   kGoldRequestChannel = 17, kChoiceChannel = 56, kDealChannel = 57, kGroundChannel = 10,
-                  kStatusChannel = 42;
+                  kStatusChannel = 42, kCharacterLookChannel = 74;
 constexpr int kConversationId = 7, kShopNumber = 3, kBankKind = 1;
 constexpr uint8_t kTradeChannel = 57, kTradeRequestChannel = 16;
 constexpr int kTradePartner = 20;  // the knight of the village's bots
@@ -134,6 +134,20 @@ void SendInventory(TestPeer* peer, Session* session, const ItemsSession& s) {
     SendToSession(peer, session, kInventoryChannel, b);
 }
 
+// The own figure as the others see it, dressed in what it wears: the weapon it is drawn with is the
+// one the client's attacks go by (a bow shoots).
+void SendOwnLook(TestPeer* peer, Session* session, const ItemsSession& s) {
+    static uint16_t revision = 1;
+    Bytes b;
+    PutLe16(b, ++revision);
+    b.insert(b.end(), {kOwnVillageSlot, 0, 0, 1});
+    for (int value : {120, 40, s.equipment[2].type, s.equipment[0].type, s.equipment[3].type, s.equipment[5].type,
+                      s.equipment[7].type, s.equipment[1].type})
+        PutPacked15(b, static_cast<uint32_t>(value));
+    b.push_back(0x02);
+    SendToSession(peer, session, kCharacterLookChannel, b);
+}
+
 void SendEquipment(TestPeer* peer, Session* session, const ItemsSession& s) {
     Bytes b;
     auto put = [&](int id, bool withCharges) {
@@ -206,17 +220,18 @@ int FreeSlot(const ItemsSession::Item* items, int count) {
 bool Stackable(int type) { return type == kHealthPotion || type == kBread; }
 
 // Puts an item into the inventory: on a stack of its kind, else in the first free slot.
-bool Give(ItemsSession& s, const ItemsSession::Item& item) {
+// The inventory slot (1-24) that took the item, 0 when the inventory is full.
+int Give(ItemsSession& s, const ItemsSession::Item& item) {
     if (Stackable(item.type))
-        for (ItemsSession::Item& held : s.inventory)
-            if (held.type == item.type) {
-                held.quantity += item.quantity;
-                return true;
+        for (size_t i = 0; i < s.inventory.size(); ++i)
+            if (s.inventory[i].type == item.type) {
+                s.inventory[i].quantity += item.quantity;
+                return static_cast<int>(i) + 1;
             }
     const int free = FreeSlot(s.inventory, 24);
-    if (free < 0) return false;
+    if (free < 0) return 0;
     s.inventory[free] = item;
-    return true;
+    return free + 1;
 }
 
 void SendGroundItem(TestPeer* peer, Session* session, ItemsSession& s, int type) {
@@ -249,6 +264,7 @@ std::string HandleItemRequest(TestPeer* peer, Session* session, ItemsSession& s,
                 note = "use slot " + std::to_string(slot + 1) + ": " + Describe(item) + " worn";
                 std::swap(item, s.equipment[worn]);
                 SendEquipment(peer, session, s);
+                SendOwnLook(peer, session, s);
             } else {
                 note = "use slot " + std::to_string(slot + 1) + ": one " + ItemName(item.type) + " used";
                 if (--item.quantity <= 0) item = {};
@@ -610,15 +626,16 @@ void TakeInventoryItems(TestPeer* peer, Session* session, const std::vector<int>
     SendInventory(peer, session, *session->items);
 }
 
-bool GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity) {
-    if (!session->items) return false;
+int GiveInventoryItem(TestPeer* peer, Session* session, int type, int quantity) {
+    if (!session->items) return 0;
     ItemsSession::Item item;
     item.type = type;
     item.quantity = quantity;
     item.durability = item.maximumDurability = Stackable(type) ? 0 : 40;
-    if (!Give(*session->items, item)) return false;
+    const int slot = Give(*session->items, item);
+    if (slot == 0) return 0;
     SendInventory(peer, session, *session->items);
-    return true;
+    return slot;
 }
 
 uint32_t GoldAtHand(const Session* session) {

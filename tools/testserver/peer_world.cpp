@@ -185,6 +185,7 @@ std::string HandleWorldPacket(TestPeer* peer, Session* session, uint8_t channel,
         }
         case 107: return payload.size() == 1 ? "ground report " + std::to_string(payload[0]) : "ground report of the wrong size";
         default: {
+            if (std::string party = HandlePartyPacket(peer, session, channel, payload); !party.empty()) return party;
             if (std::string guild = HandleGuildPacket(peer, session, channel, payload); !guild.empty()) return guild;
             if (std::string board = HandleBoardPacket(peer, session, channel, payload); !board.empty()) return board;
             const std::string village = HandleVillagePacket(peer, session, channel, payload);
@@ -245,6 +246,7 @@ bool ApplyWorldScriptLine(PeerOptions* options, TestPeer* peer, const std::strin
         if (!recognised && !ApplyGuildScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyBoardScriptLine(options, line, &recognised, error)) return false;
         if (!recognised && !ApplyChaosScriptLine(options, line, &recognised, error)) return false;
+        if (!recognised && !ApplyPartyScriptLine(options, line, &recognised, error)) return false;
         if (!recognised) return bad();
     }
     return true;

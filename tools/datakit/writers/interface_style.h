@@ -39,6 +39,7 @@ inline void ButtonFace(Canvas& c, int left, int right, int top, int bottom, cons
 // carry their school's seal in that corner, and the magic writer leaves the number to the window.
 inline constexpr int kSchoolButtonPicture = 155, kSchoolCount = 6;
 inline constexpr int kVaultPicture = 157, kVaultSchool = kVaultPicture - kSchoolButtonPicture;
+inline constexpr int kJoinPartyPicture = 158, kJoinPartySchool = kJoinPartyPicture - kSchoolButtonPicture;
 
 // A school's seal: a coloured ball with the school's letter, 32 x 32 from (x, y).
 inline void SchoolSeal(Canvas& c, int school, int x, int y) {

@@ -199,7 +199,7 @@ bool WriteMagicArt(const datakit::DemoPaths& paths, std::string* error) {
         !datakit::SavePicture(root, kInterfaceGroup, kSkillPagePicture, SkillPage(), "skills page", error))
         return false;
     for (int school = 0; school < kSchoolCount; ++school)
-        if (school != kVaultSchool && !datakit::SavePicture(root, kInterfaceGroup, kSchoolButtonPicture + school, SchoolButton(school), "school button", error))
+        if (school != kVaultSchool && school != kJoinPartySchool && !datakit::SavePicture(root, kInterfaceGroup, kSchoolButtonPicture + school, SchoolButton(school), "school button", error))
             return false;
     for (int n = 1; n <= kSpellCount; ++n)
         if (!datakit::SavePicture(root, kSpellIconGroup, n, SpellIcon(n), "spell icon", error)) return false;

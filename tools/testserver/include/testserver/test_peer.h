@@ -111,6 +111,10 @@ struct PeerOptions {
         int64_t openAfterMs = -1;
         int moves = 3;
     } board;
+    // The party (peer_party.cpp): the village's bots can be joined; the option and leaving answered.
+    struct Party {
+        bool on = false;
+    } party;
     // The living village (peer_village*.cpp), each part switched on by its script line.
     struct Village {
         bool own = false;          // the own slot and name on entering
