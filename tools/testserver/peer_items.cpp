@@ -15,6 +15,7 @@
 // The encoders here are the peer's own: they are written from the message layouts, apart from the
 // client's readers, so that one side's mistake shows against the other.
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "peer_internal.h"
@@ -223,7 +224,7 @@ bool Stackable(int type) { return type == kHealthPotion || type == kBread; }
 // The inventory slot (1-24) that took the item, 0 when the inventory is full.
 int Give(ItemsSession& s, const ItemsSession::Item& item) {
     if (Stackable(item.type))
-        for (size_t i = 0; i < s.inventory.size(); ++i)
+        for (size_t i = 0; i < std::size(s.inventory); ++i)
             if (s.inventory[i].type == item.type) {
                 s.inventory[i].quantity += item.quantity;
                 return static_cast<int>(i) + 1;
