@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_installation.h"
 #include "core/client_state.h"
 #include "core/driver_setup.h"
 #include "core/driver_slots.h"
@@ -27,47 +28,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kFrameWindows = 50;
 
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "menu_frame_bench: %s\n", why.c_str());
-    std::exit(1);
-}
-
-// The run's folder goes when the program ends.
-struct ScratchFolder {
-    fs::path path;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
-ScratchFolder scratch;
+[[noreturn]] void Fail(const std::string& why) { bench_support::Fail("menu_frame_bench", why); }
 
 // The installation, the bound display driver, its fonts and the desktop, made once per run.
 void SetUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    setenv("QUORIN_HEADLESS", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path folder = fs::temp_directory_path() / ("quorin-menu-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    scratch.path = folder;
-    setenv("QUORIN_CONFIG_HOME", (folder / "config").c_str(), 1);
-    const int datakit = platform::StartProgram(
-        "/bin/sh", {"-c", "exec \"$0\" inst tree >datakit.txt 2>&1", QUORIN_DATAKIT_PROGRAM}, folder.string());
-    if (datakit < 0 || platform::WaitProgram(datakit) != 0) Fail("datakit failed; see " + (folder / "datakit.txt").string());
-    // The driver finds pictures in the current folder, as the client runs in its game directory.
-    fs::current_path(folder / "inst");
-    client::g_client.programDirectory = (folder / "inst").string();
-    if (!client::BindDriver(drivers::kKindDisplay, QUORIN_DISPLAY_DRIVER, &client::g_client.drivers, nullptr))
-        Fail(std::string("cannot bind the display driver ") + QUORIN_DISPLAY_DRIVER);
-    client::SetUpDisplay();
-    if (client::g_client.mainWindow == nullptr) Fail("the display driver did not start");
+    bench_support::SetUpDemoInstallation("menu-bench");
     client::CreateInterfaceFonts();
     ui::CreateRootWindow();
     login::OpenAccountLogin();

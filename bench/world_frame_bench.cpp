@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_installation.h"
 #include "core/client_state.h"
 #include "core/driver_setup.h"
 #include "core/driver_slots.h"
@@ -32,19 +33,8 @@ using world::render::EntityView;
 constexpr int kViewWidth = 640, kViewHeight = 352;
 constexpr int kVillageX = 258, kVillageY = 258, kVillageMap = 3;
 
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "world_frame_bench: %s\n", why.c_str());
-    std::exit(1);
-}
+[[noreturn]] void Fail(const std::string& why) { bench_support::Fail("world_frame_bench", why); }
 
-struct ScratchFolder {
-    fs::path path;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
-ScratchFolder scratch;
 
 // The blits of one frame, kept to be replayed through SDL.
 struct BlitRecord {
@@ -107,22 +97,8 @@ void AddEntities(Village& v) {
 
 void SetUpOnce() {
     if (village != nullptr) return;
-    setenv("QUORIN_HEADLESS", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path folder = fs::temp_directory_path() / ("quorin-world-frame-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    scratch.path = folder;
-    setenv("QUORIN_CONFIG_HOME", (folder / "config").c_str(), 1);
-    const int datakit = platform::StartProgram(
-        "/bin/sh", {"-c", "exec \"$0\" inst tree >datakit.txt 2>&1", QUORIN_DATAKIT_PROGRAM}, folder.string());
-    if (datakit < 0 || platform::WaitProgram(datakit) != 0) Fail("datakit failed; see " + (folder / "datakit.txt").string());
-    fs::current_path(folder / "inst");
-    client::g_client.programDirectory = (folder / "inst").string() + "/";
-    if (!client::BindDriver(drivers::kKindDisplay, QUORIN_DISPLAY_DRIVER, &client::g_client.drivers, nullptr))
-        Fail(std::string("cannot bind the display driver ") + QUORIN_DISPLAY_DRIVER);
-    client::SetUpDisplay();
-    if (client::g_client.mainWindow == nullptr) Fail("the display driver did not start");
+    const fs::path folder = bench_support::SetUpDemoInstallation("world-frame-bench");
+    client::g_client.programDirectory += "/";
     using namespace client::data;
     if (!LoadFloors() || !LoadWalls() || !LoadWallExtensions() || !LoadBodies() || !LoadMonsters() || !LoadObjects())
         Fail("the installation's tables did not load");

@@ -6,6 +6,7 @@
 #include "protocol/channels.h"
 #include "protocol/dispatch_table.h"
 #include "protocol/number_encodings.h"
+#include "protocol/payload_reader.h"
 #include "protocol/player_reports.h"
 #include "protocol/send_path.h"
 #include "ui/desktop.h"
@@ -102,39 +103,7 @@ ui::Label* WhiteLabel(ui::Window* parent, const ui::Region& area, const char* te
     return new ui::Label(parent, area, text, style);
 }
 
-// Reads the server's records without passing the payload's end: every read says whether it fitted.
-struct Reader {
-    const uint8_t* bytes;
-    size_t length;
-    size_t at = 0;
-
-    bool AtEnd() const { return at >= length; }
-    bool Byte(uint8_t* value) {
-        if (at >= length) return false;
-        *value = bytes[at++];
-        return true;
-    }
-    bool Le16(uint16_t* value) {
-        if (length - at < protocol::kLe16Bytes) return false;
-        *value = protocol::ReadLe16(bytes + at);
-        at += protocol::kLe16Bytes;
-        return true;
-    }
-    bool Packed23(uint32_t* value) {
-        if (length - at < protocol::kPacked23Bytes) return false;
-        *value = protocol::ReadPacked23(bytes + at);
-        at += protocol::kPacked23Bytes;
-        return true;
-    }
-    // A length byte and that many characters.
-    bool Text(std::string* text) {
-        uint8_t count = 0;
-        if (!Byte(&count) || length - at < count) return false;
-        text->assign(reinterpret_cast<const char*>(bytes + at), count);
-        at += count;
-        return true;
-    }
-};
+using Reader = protocol::PayloadReader;
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
@@ -150,7 +119,7 @@ std::vector<GuildRow> ReadNamedRecords(Reader& in, bool wideId, bool trim) {
         uint8_t narrow = 0;
         if (wideId ? !in.Le16(&row.id) : !in.Byte(&narrow)) break;
         if (!wideId) row.id = narrow;
-        if (!in.Text(&row.name)) break;
+        if (!in.ShortText(&row.name)) break;
         if (trim) row.name = Trimmed(row.name);
         rows.push_back(std::move(row));
     }
@@ -165,7 +134,7 @@ bool ReadCountedEntries(Reader& in, bool relations, std::vector<GuildRow>* rows)
     for (uint8_t i = 0; i < count; ++i) {
         uint8_t id = 0, value = 0;
         GuildRow row;
-        if (!in.Byte(&id) || !in.Byte(&value) || !in.Text(&row.name)) return false;
+        if (!in.Byte(&id) || !in.Byte(&value) || !in.ShortText(&row.name)) return false;
         row.id = id;
         row.right = relations ? RelationName(value) : TitleName(value);
         rows->push_back(std::move(row));
@@ -181,7 +150,7 @@ void ApplyGuildInformation(Reader in) {
             case kNameKind:
             case kSecondLabelKind: {
                 std::string text;
-                if (!in.Text(&text)) return;
+                if (!in.ShortText(&text)) return;
                 if (guildWindow != nullptr) (kind == kNameKind ? guildWindow->nameLabel : guildWindow->secondLabel)->text = text;
                 break;
             }
@@ -234,7 +203,7 @@ void OpenHallList(Reader in) {
             uint8_t id = 0;
             uint32_t rent = 0;
             GuildRow row;
-            if (!in.Byte(&id) || !in.Text(&row.name) || !in.Packed23(&rent)) break;
+            if (!in.Byte(&id) || !in.ShortText(&row.name) || !in.Packed23(&rent)) break;
             row.id = id;
             row.right = std::to_string(rent) + kRentSuffix;
             rows.push_back(std::move(row));

@@ -6,29 +6,12 @@
 
 #include "data/unique_names.h"
 #include "protocol/number_encodings.h"
+#include "protocol/payload_reader.h"
 
 namespace items {
 namespace {
 
-// Reads packed15 fields off the front of a payload; every read says whether the field was whole.
-struct Reader {
-    const uint8_t* bytes;
-    size_t length;
-    size_t at = 0;
-
-    size_t Left() const { return at < length ? length - at : 0; }
-    bool Packed15(uint32_t* value) {
-        size_t size = 0;
-        if (!protocol::ReadPacked15(bytes + at, Left(), value, &size)) return false;
-        at += size;
-        return true;
-    }
-    bool Byte(uint32_t* value) {
-        if (Left() < 1) return false;
-        *value = bytes[at++];
-        return true;
-    }
-};
+using Reader = protocol::PayloadReader;
 
 }  // namespace
 

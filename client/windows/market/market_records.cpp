@@ -4,40 +4,12 @@
 #include <cstdio>
 
 #include "protocol/number_encodings.h"
+#include "protocol/payload_reader.h"
 
 namespace market {
 namespace {
 
-struct Reader {
-    const uint8_t* bytes;
-    size_t length;
-    size_t at = 0;
-
-    size_t Left() const { return at < length ? length - at : 0; }
-    bool Packed15(uint32_t* value) {
-        size_t size = 0;
-        if (!protocol::ReadPacked15(bytes + at, Left(), value, &size)) return false;
-        at += size;
-        return true;
-    }
-    bool Byte(uint32_t* value) {
-        if (Left() < 1) return false;
-        *value = bytes[at++];
-        return true;
-    }
-    bool Packed31(uint32_t* value) {
-        if (Left() < protocol::kPacked31Bytes) return false;
-        *value = protocol::ReadPacked31(bytes + at);
-        at += protocol::kPacked31Bytes;
-        return true;
-    }
-    bool Text(size_t size, std::string* text) {
-        if (Left() < size) return false;
-        text->assign(reinterpret_cast<const char*>(bytes + at), size);
-        at += size;
-        return true;
-    }
-};
+using Reader = protocol::PayloadReader;
 
 int64_t AtLeastOne(int64_t count) { return count < 1 ? 1 : count; }
 

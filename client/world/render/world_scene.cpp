@@ -159,6 +159,26 @@ void WorldScene::Blit(int x, int y, int w, int h, int sx, int sy, int group, int
     if (calls_.blit != nullptr) calls_.blit(x, y, w, h, sx, sy, group, number, mode, value);
 }
 
+// The view's tiles in drawing order, diagonal by diagonal from the back: each with its screen point
+// (x, y at the tile's point), its place in the draw-list grid (i, j) and on the map (mx, my).
+template <typename Visit>
+void WorldScene::ForEachViewTile(Visit&& visit) const {
+    const int z = view_.vz;
+    int X0 = Trunc(view_.sx) + 288 + view_.jitterX;
+    int Y0 = Trunc(view_.sy - view_.sz) - 352 + view_.jitterY;
+    for (int d = 1; d <= kDiagonals; ++d) {
+        if (Y0 > -kStoreyHeight * z - 32) {
+            int i = -3 * z, j = d - 1 - 3 * z, x = X0;
+            for (int n = 0; n < d; ++n, ++i, --j, x += kTileWidth) {
+                if (x < -383 || x > 1023) continue;
+                visit(x, Y0, i, j, view_.vx + i - kGridOffset, view_.vy + j - kGridOffset);
+            }
+        }
+        X0 -= 32;
+        Y0 += 16;
+    }
+}
+
 void WorldScene::DrawWorld(const FrameInput& in) {
     FrameStart(in);
     RebuildOcclusion(in.store);
@@ -176,25 +196,12 @@ void WorldScene::DrawWorld(const FrameInput& in) {
     darkness_ = dark.frameLevel;
 
     if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
-    const int z = view_.vz;
-    int X0 = Trunc(view_.sx) + 288 + view_.jitterX;
-    int Y0 = Trunc(view_.sy - view_.sz) - 352 + view_.jitterY;
-    for (int d = 1; d <= kDiagonals; ++d) {
-        if (Y0 > -kStoreyHeight * z - 32) {
-            int i = -3 * z, j = d - 1 - 3 * z, x = X0;
-            for (int n = 0; n < d; ++n, ++i, --j, x += kTileWidth) {
-                if (x < -383 || x > 1023) continue;
-                const int mx = view_.vx + i - kGridOffset, my = view_.vy + j - kGridOffset;
-                if (in.store == nullptr || !OnMap(mx, my) || !DrawLists::InGrid(i, j)) {
-                    Blit(x, Y0 - kTileHeight, kTileWidth, kTileHeight, 0, 0, kFloorGroup, kVoidFloor, drivers::kBlitKeyed, 0);
-                    continue;
-                }
-                DrawTile(in, x, Y0, i, j, mx, my);
-            }
-        }
-        X0 -= 32;
-        Y0 += 16;
-    }
+    ForEachViewTile([&](int x, int y, int i, int j, int mx, int my) {
+        if (in.store == nullptr || !OnMap(mx, my) || !DrawLists::InGrid(i, j))
+            Blit(x, y - kTileHeight, kTileWidth, kTileHeight, 0, 0, kFloorGroup, kVoidFloor, drivers::kBlitKeyed, 0);
+        else
+            DrawTile(in, x, y, i, j, mx, my);
+    });
     if (settings_.propertyOverlay) PropertyOverlay(in);
     Overlays(in);
     if (calls_.popClip != nullptr) calls_.popClip();
@@ -227,35 +234,23 @@ std::string PropertyOverlayText(const LevelRecord& record) {
 // The same walk over the tiles as the drawing, after it, so no later tile covers a box.
 void WorldScene::PropertyOverlay(const FrameInput& in) {
     if (in.store == nullptr) return;
-    const int z = view_.vz;
-    int X0 = Trunc(view_.sx) + 288 + view_.jitterX;
-    int Y0 = Trunc(view_.sy - view_.sz) - 352 + view_.jitterY;
-    for (int d = 1; d <= kDiagonals; ++d) {
-        if (Y0 > -kStoreyHeight * z - 32) {
-            int i = -3 * z, j = d - 1 - 3 * z, x = X0;
-            for (int n = 0; n < d; ++n, ++i, --j, x += kTileWidth) {
-                if (x < -383 || x > 1023) continue;
-                const int mx = view_.vx + i - kGridOffset, my = view_.vy + j - kGridOffset;
-                if (!OnMap(mx, my) || !DrawLists::InGrid(i, j)) continue;
-                const TileCell* cell = in.store->Cell(mx, my);
-                if (cell == nullptr) continue;
-                const int y = Y0 - 16 * cell->Height();
-                for (int k = 0; k <= view_.roofCutOff && k < kLevelCount; ++k) {
-                    const LevelRecord* record = in.store->Level(mx, my, k);
-                    if (record == nullptr) break;
-                    const std::string text = PropertyOverlayText(*record);
-                    if (text.empty()) continue;
-                    const int yk = y - 48 - kStoreyHeight * k;
-                    if (calls_.filledBox != nullptr) calls_.filledBox(x + 16, yk + 24, 32, 16, kOverlayBoxColour);
-                    if (calls_.drawText != nullptr)
-                        calls_.drawText(text.c_str(), x - 64, yk, 192, 64, settings_.fontSlot, drivers::kAlignCentre,
-                                        drivers::kAlignCentre, 0, static_cast<int32_t>(kOverlayTextColour));
-                }
-            }
+    ForEachViewTile([&](int x, int y0, int i, int j, int mx, int my) {
+        if (!OnMap(mx, my) || !DrawLists::InGrid(i, j)) return;
+        const TileCell* cell = in.store->Cell(mx, my);
+        if (cell == nullptr) return;
+        const int y = y0 - 16 * cell->Height();
+        for (int k = 0; k <= view_.roofCutOff && k < kLevelCount; ++k) {
+            const LevelRecord* record = in.store->Level(mx, my, k);
+            if (record == nullptr) break;
+            const std::string text = PropertyOverlayText(*record);
+            if (text.empty()) continue;
+            const int yk = y - 48 - kStoreyHeight * k;
+            if (calls_.filledBox != nullptr) calls_.filledBox(x + 16, yk + 24, 32, 16, kOverlayBoxColour);
+            if (calls_.drawText != nullptr)
+                calls_.drawText(text.c_str(), x - 64, yk, 192, 64, settings_.fontSlot, drivers::kAlignCentre,
+                                drivers::kAlignCentre, 0, static_cast<int32_t>(kOverlayTextColour));
         }
-        X0 -= 32;
-        Y0 += 16;
-    }
+    });
 }
 
 void WorldScene::DrawFloor(uint16_t word, int x, int y, bool animated) {

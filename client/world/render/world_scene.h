@@ -167,6 +167,8 @@ private:
     void FrameStart(const FrameInput& in);
     void RebuildOcclusion(const MapStore* store);
     void DrawTile(const FrameInput& in, int x, int y, int i, int j, int mx, int my);
+    template <typename Visit>
+    void ForEachViewTile(Visit&& visit) const;
     void DrawFloor(uint16_t word, int x, int y, bool animated);
     void DrawWall(const FrameInput& in, int wallId, int variant, int x, int yk, int mx, int my, int k);
     void RunScript(const FrameInput& in, const LevelRecord& record, int mx, int my, int k);

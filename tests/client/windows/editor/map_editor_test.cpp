@@ -315,7 +315,9 @@ TEST_F(MapEditorTest, BrushesPaintTheirTilesOnly) {
         ASSERT_TRUE(editor.Open());
         editor.ChooseRadius(c.radius);
         Paint(c.tool, c.index, c.variant, c.level, c.x, c.y, c.left, c.shift);
-        if (c.unchanged) EXPECT_EQ(Slurp(MapPath()), original);
+        if (c.unchanged) {
+            EXPECT_EQ(Slurp(MapPath()), original);
+        }
         if (c.check) {
             c.check(session.Store());
             // The file holds what the store shows: a fresh store on it agrees.
@@ -326,7 +328,9 @@ TEST_F(MapEditorTest, BrushesPaintTheirTilesOnly) {
         // Every tile the brush covered on the map marks its sector.
         for (int x = c.x - c.radius; x <= c.x + c.radius; ++x)
             for (int y = c.y - c.radius; y <= c.y + c.radius; ++y)
-                if (world::OnMap(x, y)) EXPECT_EQ(editor.Marks()[static_cast<size_t>(world::SectorOf(x, y))], 1);
+                if (world::OnMap(x, y)) {
+                    EXPECT_EQ(editor.Marks()[static_cast<size_t>(world::SectorOf(x, y))], 1);
+                }
         const int marked = static_cast<int>(std::count(editor.Marks().begin(), editor.Marks().end(), 1));
         EXPECT_LE(marked, 4);
         editor.Close();
