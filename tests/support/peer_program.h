@@ -55,11 +55,13 @@ protected:
     // The way in from the demo's script, without its last line (which closes the window), as input
     // script lines; *now is the time of the last line and *loginMs that of the character
     // selection's "log in" click (275, 337), which enters the game.
+    // The pause after each window and request is 1.5 s: a sanitized client on a busy machine has
+    // been seen to open the login window later than 1 s, and the typing then went astray.
     std::string WayIn(int* now, int* loginMs = nullptr) {
         testing_support::ScopedEnvironment only("DEMO_WAY_IN_ONLY", "1");
         EXPECT_EQ(Run("exec /bin/bash \"$0\" \"$@\"",
                       {std::string(QUORIN_TEST_SOURCE_DIR) + "/scripts/demo-input.sh", account_, password_, "rowan",
-                       "ember7", "500", "1000", "4000"},
+                       "ember7", "500", "1500", "4000"},
                       "way-in.txt"),
                   0);
         std::istringstream lines(ReadFile(folder_.Path() / "way-in.txt"));
