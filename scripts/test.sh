@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs each fuzz target briefly, the threaded message-session tests under ThreadSanitizer (two test
-# programs and what they load), then every test. Ends with CTest's summary line.
+# runs each fuzz target briefly, the threaded tests under ThreadSanitizer (both comm drivers, the
+# message session and the music worker: four test programs and what they load), then every test,
+# the short soak against the hostile test peer among them. Ends with CTest's summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
