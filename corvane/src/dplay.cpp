@@ -11,6 +11,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/crash.h"
+
 namespace corvane::DirectPlay {
 namespace {
 
@@ -183,6 +185,7 @@ void Client::DrainQueue(void* peerHandle, bool connected) {
 }
 
 void Client::Run(WideString applicationName, ApplicationId application, uint16_t port, String address) {
+    platform::PrepareThreadForCrashes();
     serviceThread_ = std::this_thread::get_id();
     enum class State { Connecting, AwaitingAcceptance, Established, Ended };
     State state = State::Connecting;

@@ -2,6 +2,7 @@
 // the frame-pointer chain with each address placed in its module) and hands it to the callback.
 // Everything it uses is preallocated, since the heap may be what broke.
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -127,6 +128,39 @@ void InstallCrashHandler(CrashCallback callback, void* context) {
     sigemptyset(&action.sa_mask);
     for (int signal : kCrashSignals) sigaddset(&action.sa_mask, signal);
     for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kCrashSignals[i], &action, &previousActions[i]);
+}
+
+namespace {
+
+// A worker's alternate stack, unregistered before its memory goes.
+struct ThreadCrashStack {
+    void* memory = nullptr;
+    ~ThreadCrashStack() {
+        if (memory == nullptr) return;
+        stack_t off;
+        std::memset(&off, 0, sizeof off);
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::munmap(memory, kAlternateStackBytes);
+    }
+};
+
+}  // namespace
+
+void PrepareThreadForCrashes() {
+    thread_local ThreadCrashStack own;
+    if (own.memory != nullptr) return;
+    void* memory = ::mmap(nullptr, kAlternateStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackBytes;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+        ::munmap(memory, kAlternateStackBytes);
+        return;
+    }
+    own.memory = memory;
 }
 
 void RemoveCrashHandler() {

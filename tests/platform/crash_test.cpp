@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crash_internal.h"
@@ -301,6 +302,29 @@ TEST(CrashCapture, EachFaultGivesItsClassicCodeAndRegisters) {
         }
     }
     munmap(page, 4096);
+}
+
+// A worker thread's overflow: without an alternate stack of its own the handler would have no stack
+// to run on and the process would end unreported.
+TEST(CrashCapture, AWorkersStackOverflowIsReported) {
+    ChildOutcome outcome = RunCrashing([] {
+        std::thread worker([] {
+            // A thread starts without an alternate stack (a sanitizer's runtime gives its threads
+            // one; take it away, as a plain build has none).
+            stack_t none;
+            std::memset(&none, 0, sizeof none);
+            none.ss_flags = SS_DISABLE;
+            sigaltstack(&none, nullptr);
+            platform::PrepareThreadForCrashes();
+            platform::PrepareThreadForCrashes();  // a second call keeps the first stack
+            Overflow(0);
+        });
+        worker.join();
+    });
+    ASSERT_TRUE(WIFSIGNALED(outcome.status)) << "status " << outcome.status;
+    EXPECT_EQ(WTERMSIG(outcome.status), SIGSEGV);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.info->code, 0xC00000FDu) << std::hex << outcome.info->code;
 }
 
 TEST(CrashCapture, InvalidAccessesNameTheAddressTouched) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/crash.h"
+
 namespace audio {
 namespace {
 
@@ -104,6 +106,7 @@ void DestroyMusicStream(MusicStream* stream) {
 
 void StartMusicWorker(MusicStream* stream) {
     stream->worker = std::thread([stream] {
+        platform::PrepareThreadForCrashes();
         std::unique_lock<std::mutex> hold(stream->lock);
         while (!stream->stopWorker) {
             ServiceLocked(stream);

@@ -56,6 +56,10 @@ using CrashCallback = void (*)(const CrashInfo& info, void* context);
 // at run time from main, not from a static initialiser.
 void InstallCrashHandler(CrashCallback callback, void* context);
 void RemoveCrashHandler();
+// Gives the calling thread an alternate stack of its own, so that an overflow of a worker's stack
+// is reported as well (other faults are caught on every thread without it). Threads the program
+// starts call it first thing; the stack goes when the thread ends. Calling it again does nothing.
+void PrepareThreadForCrashes();
 
 // The classic name of an exception code ("ACCESS_VIOLATION"), or nullptr when it has none.
 const char* ExceptionCodeName(uint32_t code);
