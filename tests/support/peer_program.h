@@ -18,6 +18,7 @@
 
 #include "client_run.h"
 #include "datakit_install.h"
+#include "input_script.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "temp_folder.h"
@@ -75,6 +76,13 @@ protected:
             if (loginMs != nullptr && line.find("move 275 337") != std::string::npos) *loginMs = *now;
         }
         return script;
+    }
+
+    // The way in as the start of a script that the test carries on.
+    InputScript WayInScript(int* loginMs = nullptr) {
+        int now = 0;
+        std::string text = WayIn(&now, loginMs);
+        return InputScript(std::move(text), now);
     }
 
     // Runs the client in a fresh copy of the installation, with `ini` after the screenshot setting,

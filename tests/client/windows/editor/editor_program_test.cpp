@@ -44,34 +44,13 @@ class EditorProgram : public client_test::PeerProgramTest {
 protected:
     std::vector<std::string> PeerOptions() const override { return {"--builder", account_}; }
 
-    // Input script lines after the way in.
-    struct Script {
-        std::string text;
-        int now = 0;
-        void Add(int wait, const std::string& what) {
-            now += wait;
-            text += std::to_string(now) + " " + what + "\n";
-        }
-        void Click(const std::string& at, int after) {
-            Add(0, "move " + at);
-            Add(60, "button down 0");
-            Add(60, "button up 0");
-            now += after;
-        }
-        void Key(const std::string& name, int after) {
-            Add(0, "key down " + name);
-            Add(30, "key up " + name);
-            now += after;
-        }
-    };
-
     // Runs the client on `installation` (kept from run to run) against a fresh peer until `stopWith`
     // names a signal, which the client then gets (SIGKILL: killed outright; SIGTERM: asked to leave,
     // as closing its window does). Returns the peer's log.
-    std::string Run(const fs::path& installation, const Script& script, const std::string& name,
+    std::string Run(const fs::path& installation, const client_test::InputScript& script, const std::string& name,
                     const std::function<int()>& stopWith, int* signalSent) {
         const fs::path input = folder_.Path() / (name + "-input.txt");
-        WriteFile(input, script.text);
+        WriteFile(input, script.Text());
         const fs::path peerLog = folder_.Path() / (name + "-peer.log");
         const uint16_t port = StartPeer(peerLog, name);
         EXPECT_NE(port, 0) << "the peer did not start";
@@ -90,7 +69,7 @@ protected:
         EXPECT_GT(client, 0);
         *signalSent = 0;
         const uint32_t start = platform::MillisecondTimer();
-        const uint32_t limit = static_cast<uint32_t>(script.now) + 30000;
+        const uint32_t limit = static_cast<uint32_t>(script.Now()) + 30000;
         while (platform::MillisecondTimer() - start < limit) {
             if (const int signal = stopWith(); signal != 0) {
                 ::kill(client, signal);
@@ -106,7 +85,9 @@ protected:
         const int status = platform::WaitProgram(client);
         ::kill(peer_, SIGTERM);
         platform::WaitProgram(peer_);
-        if (*signalSent == SIGTERM) EXPECT_EQ(status, 0);
+        if (*signalSent == SIGTERM) {
+            EXPECT_EQ(status, 0);
+        }
         return ReadFile(peerLog);
     }
 };
@@ -124,17 +105,16 @@ TEST_F(EditorProgram, UploadReachesThePeerAndAKilledEditorIsRepairedAtTheNextSta
     // The first run: the market's sectors arrive first (the editor refuses to open meanwhile), then
     // F9, sand (floor 4: the index slider's lower arrow three times), the 3 x 3 brush, a paint two
     // tiles south, Upload; F9 again and a paint west of the character, and the editor stays open.
-    Script edit;
-    edit.text = WayIn(&edit.now);
-    edit.now += 9000;
-    edit.Key("F9", 800);
+    client_test::InputScript edit = WayInScript();
+    edit.Wait(9000);
+    edit.Press("F9", 800);
     for (int i = 0; i < 3; ++i) edit.Click("634 203", 100);
     edit.Click("572 248", 100);
     edit.Click(Tile(2, 2), 300);
     edit.Click("580 304", 5000);
-    edit.Key("F9", 800);
+    edit.Press("F9", 800);
     edit.Click(Tile(-3, -1), 300);
-    edit.now += 60000;  // idle until killed
+    edit.Wait(60000);  // idle until killed
     int signal = 0;
     const std::string log = Run(installation, edit, "edit", [&] {
         if (!fs::exists(backup)) return 0;
@@ -160,8 +140,7 @@ TEST_F(EditorProgram, UploadReachesThePeerAndAKilledEditorIsRepairedAtTheNextSta
 
     // The next start repairs the map file before loading it, enters the game and is asked to leave
     // a few seconds after its first position report.
-    Script again;
-    again.text = WayIn(&again.now);
+    const client_test::InputScript again = WayInScript();
     uint32_t entered = 0;
     const std::string againLog = Run(installation, again, "again", [&] {
         if (entered == 0 && ReadFile(folder_.Path() / "again-peer.log").find("position report") != std::string::npos)

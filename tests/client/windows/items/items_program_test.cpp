@@ -23,62 +23,40 @@ protected:
 
     // The way in from the demo's script (without its last line, which closes the window), then the
     // belongings' clicks, then F10 and the exit window's quit button.
-    std::string InputScript() {
-        int now = 0, loginMs = 0;
-        std::string script = WayIn(&now, &loginMs);
-        const auto add = [&](int wait, const std::string& what) {
-            now += wait;
-            script += std::to_string(now) + " " + what + "\n";
-        };
+    std::string Script() {
+        int loginMs = 0;
+        client_test::InputScript script = WayInScript(&loginMs);
         // The button is held long enough that a slow frame of the sanitized client still sees it down.
-        const auto click = [&](const std::string& at, int after) {
-            add(0, "move " + at);
-            add(100, "button down 0");
-            add(200, "button up 0");
-            now += after;
-        };
+        script.SetClickHold({100, 200});
         // The game's first frames: the map and the own character settle before the first click.
-        now += 2000;
-        const auto type = [&](const std::string& text) {
-            for (char c : text) {
-                const std::string key = std::to_string(c == '0' ? 11 : c - '0' + 1);
-                add(0, "key down " + key);
-                add(0, "text " + std::string(1, c));
-                add(30, "key up " + key);
-                now += 30;
-            }
-        };
-        click(Tile(0, 2), 7000);   // the shopkeeper: a step, the talk, his conversation
-        click("250 204", 1500);    // "Show me your wares."
-        click("260 69", 300);      // the first offer
-        click("346 248", 1500);    // deal
-        click("413 248", 300);     // the shop closed
-        click(Tile(0, 1), 2000);   // talking again from beside him
-        click("250 217", 1500);    // "I would like to see my vault."
-        click("400 160", 200);     // the vault's amount box
-        type("9000000");
-        click("400 221", 1500);    // deposit
-        click("400 235", 300);     // the vault closed
-        click("196 357", 400);     // the inventory page
-        click("150 386", 100);     // the potion stack picked up ...
-        click("420 250", 600);     // ... and let go over the ground: the amount prompt
-        add(0, "key down Backspace");
-        add(30, "key up Backspace");
-        type("2");
-        click("360 175", 1000);    // OK
+        script.Wait(2000);
+        script.Click(Tile(0, 2), 7000);   // the shopkeeper: a step, the talk, his conversation
+        script.Click("250 204", 1500);    // "Show me your wares."
+        script.Click("260 69", 300);      // the first offer
+        script.Click("346 248", 1500);    // deal
+        script.Click("413 248", 300);     // the shop closed
+        script.Click(Tile(0, 1), 2000);   // talking again from beside him
+        script.Click("250 217", 1500);    // "I would like to see my vault."
+        script.Click("400 160", 200);     // the vault's amount box
+        script.Type("9000000");
+        script.Click("400 221", 1500);    // deposit
+        script.Click("400 235", 300);     // the vault closed
+        script.Click("196 357", 400);     // the inventory page
+        script.Click("150 386", 100);     // the potion stack picked up ...
+        script.Click("420 250", 600);     // ... and let go over the ground: the amount prompt
+        script.Press("Backspace", 0);
+        script.Type("2");
+        script.Click("360 175", 1000);    // OK
         // The knight's trade opens about now (the peer counts from the character's entry, which comes
         // a moment after the way in's log-in click).
-        tradeAfterMs_ = now - loginMs + 500;
-        now += 2500;
-        click("110 380", 100);     // the short sword picked up ...
-        click("35 235", 1200);     // ... into the own offer
-        click("110 310", 3500);    // accept; the peer completes the trade
-        add(0, "key down F10");
-        add(30, "key up F10");
-        now += 600;
-        click("381 184", 500);  // the exit window's quit
-        scriptEndMs_ = now;
-        return script;
+        tradeAfterMs_ = script.Now() - loginMs + 500;
+        script.Wait(2500);
+        script.Click("110 380", 100);     // the short sword picked up ...
+        script.Click("35 235", 1200);     // ... into the own offer
+        script.Click("110 310", 3500);    // accept; the peer completes the trade
+        script.Quit();
+        scriptEndMs_ = script.Now();
+        return script.Text();
     }
 
     int tradeAfterMs_ = 60000;
@@ -86,7 +64,7 @@ protected:
 
 TEST_F(ItemsProgram, MerchantChainVaultDropAndTradeWithTheKnight) {
     Install();
-    const std::string script = InputScript();
+    const std::string script = Script();
     const std::string log = RunClient("", script, "belongings");
     ASSERT_NE(log.find("character login: rowan"), std::string::npos) << log;
     // The belongings are sent as the character enters (logged before the login packet's own line).

@@ -24,59 +24,32 @@ protected:
 
     // The way in from the demo's script (without its last line, which closes the window), then the
     // panel's and the world's clicks, then F10 and the exit window's quit button.
-    std::string InputScript() {
-        int now = 0;
-        std::string script = WayIn(&now);
-        const auto add = [&](int wait, const std::string& what) {
-            now += wait;
-            script += std::to_string(now) + " " + what + "\n";
-        };
-        const auto click = [&](const std::string& at, int after) {
-            add(0, "move " + at);
-            add(60, "button down 0");
-            add(60, "button up 0");
-            now += after;
-        };
-        const auto rightClick = [&](const std::string& at, int after) {
-            add(0, "move " + at);
-            add(60, "button down 1");
-            add(60, "button up 1");
-            now += after;
-        };
-        const auto key = [&](const std::string& name, int after) {
-            add(0, "key down " + name);
-            add(30, "key up " + name);
-            now += after;
-        };
+    std::string Script() {
+        client_test::InputScript script = WayInScript();
         // The game's first frames: the map and the own character settle before the first click.
-        now += 2000;
-        click("262 357", 400);        // the spells tab
-        rightClick("120 388", 300);   // Fire Bolt, the strip's first icon: the current action
-        rightClick(Tile(3, -1), 1500);  // the practice monster beyond the wall: the cast, then the prompt
-        rightClick(Tile(3, -1), 1000);  // the prompt answered on the monster
-        click("329 357", 400);        // the skills tab
-        rightClick("190 423", 300);   // Blacksmithing, the second row's second icon
-        rightClick(Tile(1, 1), 800);  // its window opens: the forge at (170, 60)
-        click("200 90", 300);         // the first recipe, Iron Dagger
-        click("190 242", 200);        // the count box
-        key("14", 0);
-        add(0, "key down 4");
-        add(0, "text 3");
-        add(30, "key up 4");
-        now += 200;
-        click("246 242", 3000);  // make, three times over
-        add(0, "key down F10");
-        add(30, "key up F10");
-        now += 600;
-        click("381 184", 500);  // the exit window's quit
-        scriptEndMs_ = now;
-        return script;
+        script.Wait(2000);
+        script.Click("262 357", 400);        // the spells tab
+        script.RightClick("120 388", 300);   // Fire Bolt, the strip's first icon: the current action
+        script.RightClick(Tile(3, -1), 1500);  // the practice monster beyond the wall: the cast, then the prompt
+        script.RightClick(Tile(3, -1), 1000);  // the prompt answered on the monster
+        script.Click("329 357", 400);        // the skills tab
+        script.RightClick("190 423", 300);   // Blacksmithing, the second row's second icon
+        script.RightClick(Tile(1, 1), 800);  // its window opens: the forge at (170, 60)
+        script.Click("200 90", 300);         // the first recipe, Iron Dagger
+        script.Click("190 242", 200);        // the count box
+        script.Press("14", 0);               // Backspace
+        script.Type("3");
+        script.Wait(170);
+        script.Click("246 242", 3000);  // make, three times over
+        script.Quit();
+        scriptEndMs_ = script.Now();
+        return script.Text();
     }
 };
 
 TEST_F(MagicProgram, FireBoltAtTheMonsterThePromptAnsweredAndTheDaggerMadeThreeTimes) {
     Install();
-    const std::string script = InputScript();
+    const std::string script = Script();
     const std::string log = RunClient("", script, "magic");
     size_t at = log.find("magic: spell and skill levels sent");
     ASSERT_NE(at, std::string::npos) << log;

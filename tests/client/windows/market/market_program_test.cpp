@@ -19,73 +19,43 @@ protected:
         return {"--village-own", "--character", "--items", "--market", "--mail"};
     }
 
-    std::string InputScript() {
-        int now = 0;
-        std::string script = WayIn(&now);
-        const auto add = [&](int wait, const std::string& what) {
-            now += wait;
-            script += std::to_string(now) + " " + what + "\n";
-        };
+    std::string Script() {
+        client_test::InputScript script = WayInScript();
         // Held long enough that a slow frame of the sanitized client still sees the button down.
-        const auto click = [&](const std::string& at, int after) {
-            add(0, "move " + at);
-            add(100, "button down 0");
-            add(200, "button up 0");
-            now += after;
-        };
-        const auto press = [&](const std::string& key) {
-            add(0, "key down " + key);
-            add(30, "key up " + key);
-            now += 30;
-        };
-        const auto type = [&](const std::string& text) {
-            for (char c : text) {
-                const std::string key = c >= '1' && c <= '9' ? std::to_string(c - '0' + 1) : c == '0' ? "11" : std::string(1, c);
-                add(0, "key down " + key);
-                add(0, "text " + std::string(1, c));
-                add(30, "key up " + key);
-                now += 30;
-            }
-        };
-        now += 2000;  // the map and the own character settle
-        add(0, "key down Left Shift");
-        press("F4");               // the market, weapons asked for
-        add(30, "key up Left Shift");
-        now += 800;
-        click("392 57", 1000);     // the potions tab
-        click("200 77", 800);      // its first listing: three potions at 1.50 gp each
-        click("363 123", 100);     // the count box
-        press("Backspace");
-        type("5");
-        click("389 212", 1200);    // buy: min(5, 3) x 1.50 + 0.99 = 5 gold
-        click("422 265", 600);     // sell
-        click("196 357", 400);     // the inventory page
-        click("222 386", 100);     // the kite shield picked up ...
-        click("240 116", 400);     // ... into the sell slot
-        click("370 144", 100);     // the price box
-        type("35");
-        click("375 250", 1200);    // confirm
-        click("195 265", 400);     // the market closed
-        press("F4");               // the mailbox
-        now += 1000;
-        click("200 75", 1000);     // the knight's message
-        click("454 102", 1000);    // its first attachment
-        click("355 260", 600);     // reply
-        type("thanks");
-        click("260 386", 100);     // the bread picked up ...
-        click("444 83", 400);     // ... onto the first attachment slot
-        click("390 252", 1500);    // send
-        press("F10");
-        now += 600;
-        click("381 184", 500);     // the exit window's quit
-        scriptEndMs_ = now;
-        return script;
+        script.SetClickHold({100, 200});
+        script.Wait(2000);  // the map and the own character settle
+        script.PressWith("Left Shift", "F4", 800);  // the market, weapons asked for
+        script.Click("392 57", 1000);     // the potions tab
+        script.Click("200 77", 800);      // its first listing: three potions at 1.50 gp each
+        script.Click("363 123", 100);     // the count box
+        script.Press("Backspace", 30);
+        script.Type("5");
+        script.Click("389 212", 1200);    // buy: min(5, 3) x 1.50 + 0.99 = 5 gold
+        script.Click("422 265", 600);     // sell
+        script.Click("196 357", 400);     // the inventory page
+        script.Click("222 386", 100);     // the kite shield picked up ...
+        script.Click("240 116", 400);     // ... into the sell slot
+        script.Click("370 144", 100);     // the price box
+        script.Type("35");
+        script.Click("375 250", 1200);    // confirm
+        script.Click("195 265", 400);     // the market closed
+        script.Press("F4", 1030);         // the mailbox
+        script.Click("200 75", 1000);     // the knight's message
+        script.Click("454 102", 1000);    // its first attachment
+        script.Click("355 260", 600);     // reply
+        script.Type("thanks");
+        script.Click("260 386", 100);     // the bread picked up ...
+        script.Click("444 83", 400);      // ... onto the first attachment slot
+        script.Click("390 252", 1500);    // send
+        script.Quit(630);
+        scriptEndMs_ = script.Now();
+        return script.Text();
     }
 };
 
 TEST_F(MarketProgram, PurchaseSaleAndAReplyToTheKnight) {
     Install();
-    const std::string script = InputScript();
+    const std::string script = Script();
     const std::string log = RunClient("", script, "market");
     size_t at = log.find("market: 4 categories of listings");
     ASSERT_NE(at, std::string::npos) << log;

@@ -21,39 +21,25 @@ protected:
 
     // The way in from the demo's script (without its last line, which closes the window), then the
     // panel's and the world's clicks, then F10 and the exit window's quit button.
-    std::string InputScript() {
-        int now = 0;
-        std::string script = WayIn(&now);
-        const auto add = [&](int wait, const std::string& what) {
-            now += wait;
-            script += std::to_string(now) + " " + what + "\n";
-        };
-        const auto click = [&](const std::string& at, int after) {
-            add(0, "move " + at);
-            add(60, "button down 0");
-            add(60, "button up 0");
-            now += after;
-        };
+    std::string Script() {
+        client_test::InputScript script = WayInScript();
         // The game's first frames: the map and the own character settle before the first click.
-        now += 2000;
-        click("462 357", 600);   // the character page's tab
-        click("212 395", 1500);  // Strength's raise button
-        click("130 357", 300);   // back to the chat page
-        click(Tile(0, 2), 4000);   // the shopkeeper two tiles south: one step, then the talk
-        click(Tile(3, -1), 7000);  // behind the wall: walked round it
-        for (int strike = 0; strike < 3; ++strike) click(Tile(0, -1), 1500);  // the practice monster
-        add(0, "key down F10");
-        add(30, "key up F10");
-        now += 600;
-        click("381 184", 500);  // the exit window's quit
-        scriptEndMs_ = now;
-        return script;
+        script.Wait(2000);
+        script.Click("462 357", 600);   // the character page's tab
+        script.Click("212 395", 1500);  // Strength's raise button
+        script.Click("130 357", 300);   // back to the chat page
+        script.Click(Tile(0, 2), 4000);   // the shopkeeper two tiles south: one step, then the talk
+        script.Click(Tile(3, -1), 7000);  // behind the wall: walked round it
+        for (int strike = 0; strike < 3; ++strike) script.Click(Tile(0, -1), 1500);  // the practice monster
+        script.Quit();
+        scriptEndMs_ = script.Now();
+        return script.Text();
     }
 };
 
 TEST_F(PanelProgram, RaisesWalksRoundTheWallKillsTalksAndLeavesAndNoAttackRefusesTheSameClicks) {
     Install();
-    const std::string script = InputScript();
+    const std::string script = Script();
     const std::string log = RunClient("", script, "fighting");
     size_t at = log.find("character login: rowan");
     ASSERT_NE(at, std::string::npos) << log;

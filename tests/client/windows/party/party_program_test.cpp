@@ -30,95 +30,63 @@ protected:
         return {"--village-own", "--village-bots", "--character", "--items", "--magic", "--party"};
     }
 
-    void Add(int wait, const std::string& what) {
-        now_ += wait;
-        script_ += std::to_string(now_) + " " + what + "\n";
-    }
     // The button is held long enough that a slow frame of the sanitized client still sees it down.
-    void Click(const std::string& at, int after, int button = 0) {
-        Add(0, "move " + at);
-        Add(300, "button down " + std::to_string(button));
-        Add(200, "button up " + std::to_string(button));
-        now_ += after;
-    }
-    void Press(const std::string& key, int after) {
-        Add(0, "key down " + key);
-        Add(40, "key up " + key);
-        now_ += after;
-    }
-    // Lower-case letters and digits by their keys; a capital with Shift held.
-    void TypeText(const std::string& text) {
-        for (char c : text) {
-            const bool capital = std::isupper(static_cast<uint8_t>(c)) != 0;
-            const char lower = static_cast<char>(std::tolower(static_cast<uint8_t>(c)));
-            const std::string key = std::isdigit(static_cast<uint8_t>(c)) != 0
-                                        ? std::to_string(c == '0' ? 11 : c - '0' + 1)
-                                        : std::string(1, lower);
-            if (capital) Add(0, "key down Left Shift");
-            Add(30, "key down " + key);
-            Add(0, "text " + std::string(1, c));
-            Add(30, "key up " + key);
-            if (capital) Add(30, "key up Left Shift");
-            now_ += 30;
-        }
-    }
-    void Quit() {
-        Press("F10", 800);
-        Click("381 184", 500);  // the exit window's quit
-        scriptEndMs_ = now_;
+    static constexpr client_test::InputScript::ClickHold kHold{300, 200};
+
+    std::string Finish(client_test::InputScript& script) {
+        script.Quit(800);
+        scriptEndMs_ = script.Now();
+        return script.Text();
     }
 
     // Run 1 after the demo's way in (which makes the character).
     std::string FirstRun() {
-        script_ = WayIn(&now_);
-        now_ += 2000;
+        client_test::InputScript script = WayInScript();
+        script.SetClickHold(kHold);
+        script.Wait(2000);
         // The party: the options page's button 1 (the page at (96, 370)), the join window at (219, 126).
-        Click("530 357", 400);      // the options tab
-        Click("176 450", 800);      // join a party
-        TypeText("Brannoc");        // into the focused name box
-        Click("393 178", 2000);     // OK: the peer forms the party
-        Click("166 315", 800);      // the party bar's size button: expanded upwards
-        Add(0, "key down F2");      // a screenshot of the expanded party window
-        Add(40, "key up F2");
-        now_ += 500;
-        Click("164 196", 1200);     // the option's tick box: cleared against the server's "on"
-        Click("176 450", 1500);     // the options page now leaves the party
+        script.Click("530 357", 400);      // the options tab
+        script.Click("176 450", 800);      // join a party
+        script.Type("Brannoc");        // into the focused name box
+        script.Click("393 178", 2000);     // OK: the peer forms the party
+        script.Click("166 315", 800);      // the party bar's size button: expanded upwards
+        script.Press("F2", 500, 40);  // a screenshot of the expanded party window
+        script.Click("164 196", 1200);     // the option's tick box: cleared against the server's "on"
+        script.Click("176 450", 1500);     // the options page now leaves the party
         // The bow two tiles south and one east of the start: the character steps beside it (one tile
         // south of the start) and picks it up.
-        Click("196 357", 300);      // the inventory page
-        Click(Tile(1, 2), 3500);
-        Click("296 386", 1500, 1);  // a right click on the sixth slot, the bow: worn
-        Click("260 386", 200);      // the bread in the fifth slot picked up ...
-        Click("584 351", 500);      // ... and let go on the first quick slot
+        script.Click("196 357", 300);      // the inventory page
+        script.Click(Tile(1, 2), 3500);
+        script.Click("296 386", 1500, 1);  // a right click on the sixth slot, the bow: worn
+        script.Click("260 386", 200);      // the bread in the fifth slot picked up ...
+        script.Click("584 351", 500);      // ... and let go on the first quick slot
         // The practice monster behind the wall, three tiles east and two north: with the bow in hand,
         // a click shoots once the line of fire is clear (the character walks round the wall until it is).
-        Click(Tile(3, -2), 7000);
-        Quit();
-        return script_;
+        script.Click(Tile(3, -2), 7000);
+        return Finish(script);
     }
 
     // Run 2: the account logs in, the character chosen in the list (the only one) logs in with its
     // password; the quick bar comes back with the inventory, and key 1 uses its slot.
     std::string SecondRun() {
-        std::istringstream lines(WayIn(&now_));
-        script_.clear();
-        std::string line;
+        int wayInEnd = 0;
+        std::istringstream lines(WayIn(&wayInEnd));
+        std::string text, line;
+        int now = 0;
         while (std::getline(lines, line)) {
             if (line.find("move 320 317") != std::string::npos) break;  // "new character": not this time
-            script_ += line + "\n";
-            now_ = std::stoi(line);
+            text += line + "\n";
+            now = std::stoi(line);
         }
-        now_ += 2500;
-        Click("356 297", 200);  // the selection's password field
-        TypeText("ember7");
-        Click("275 337", 6000);  // log in
-        Press("2", 1500);        // the key 1 (scan code 2)
-        Quit();
-        return script_;
+        client_test::InputScript script(text, now);
+        script.SetClickHold(kHold);
+        script.Wait(2500);
+        script.Click("356 297", 200);  // the selection's password field
+        script.Type("ember7");
+        script.Click("275 337", 6000);  // log in
+        script.Press("2", 1500, 40);  // the key 1 (scan code 2)
+        return Finish(script);
     }
-
-    std::string script_;
-    int now_ = 0;
 };
 
 void ExpectInOrder(const std::string& log, size_t at, std::initializer_list<std::string> steps) {
