@@ -36,7 +36,8 @@ constexpr uint8_t kAcceptNotice = 1;
 constexpr uint32_t kRefusalData = 0x52454655;
 // Above ENet's fragment size (about 1.4 KB), so messages up to it travel in pieces.
 constexpr size_t kLargestMessage = 6000;
-constexpr uint32_t kSettleLimitMs = 3000;
+// Far beyond what loopback needs; within the session's own drop time-out.
+constexpr uint32_t kSettleLimitMs = 4000;
 
 struct Driver {
     platform::Library* library = nullptr;
@@ -87,8 +88,9 @@ const Driver& LoadDriver() {
         d.config = drivers::BindExport(d.library, drivers::kCommConfig);
         d.setTimeouts = platform::BindEntryAs<comm::Dplay8SetTimeoutsFn>(d.library, comm::kDplay8SetTimeoutsEntry);
         if (d.initEx == nullptr || d.connect == nullptr || d.config == nullptr || d.setTimeouts == nullptr) std::abort();
-        // The shortest time-outs the driver takes: a silent server ends the session in a second.
-        d.setTimeouts(1000, 1000);
+        // Short time-outs, so an input that leaves the session waiting costs little; long enough
+        // that a busy machine does not end a session while the server still serves it.
+        d.setTimeouts(2000, 5000);
         return d;
     }();
     return driver;
@@ -269,27 +271,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    bool settled = false;
     if (!clientClosed) {
         // Everything delivered, or the session's end reported.
-        PassUntil(d, server, [&] {
+        settled = PassUntil(d, server, [&] {
             if (ended) return seen.closes > 0 || (seen.connects > 0 && seen.connectResult != 0);
             return server.AllAcknowledged() && (!accepted || seen.connects > 0) && seen.stream.size() >= expected.size();
         });
-        // The last bytes acknowledged reach the client at its next pass.
+        // Whatever else is on its way reaches the client at its next passes.
         PassUntil(d, server, [] { return false; }, 5);
     }
 
     if (seen.connects > 1 || seen.bytesBeforeConnect) __builtin_trap();
     if (seen.connects == 1 && seen.connectResult == 0 && !accepted && !ended && !clientClosed) __builtin_trap();
-    // Delivered bytes are a prefix of what was sent after the notice (all of it once acknowledged).
-    if (!datagrams) {
-        if (seen.stream.size() > expected.size() && !ended) __builtin_trap();
-        if (!ended && !clientClosed && seen.stream != expected && seen.connects == 1 && seen.connectResult == 0 &&
-            server.AllAcknowledged())
-            __builtin_trap();
-        const size_t common = std::min(seen.stream.size(), expected.size());
-        if (!ended && !std::equal(seen.stream.begin(), seen.stream.begin() + static_cast<ptrdiff_t>(common), expected.begin()))
-            __builtin_trap();
+    // Delivered bytes are a prefix of what was sent after the notice, in order, never more; all of it
+    // once the server saw everything acknowledged, unless the session ended (a goodbye may overtake).
+    if (!datagrams && !ended) {
+        if (seen.stream.size() > expected.size()) __builtin_trap();
+        if (!std::equal(seen.stream.begin(), seen.stream.end(), expected.begin())) __builtin_trap();
+        // Not all of it within the limit, with the session still up: bytes were lost or stuck. (A
+        // session given up by a time-out, while connecting or after, is no finding here.)
+        const bool sessionLost = seen.closes > 0 || (seen.connects > 0 && seen.connectResult != 0);
+        if (!clientClosed && !settled && !sessionLost) __builtin_trap();
     }
 
     CloseServed(d, server);
