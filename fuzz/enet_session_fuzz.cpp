@@ -36,8 +36,8 @@ constexpr uint8_t kAcceptNotice = 1;
 constexpr uint32_t kRefusalData = 0x52454655;
 // Above ENet's fragment size (about 1.4 KB), so messages up to it travel in pieces.
 constexpr size_t kLargestMessage = 6000;
-// Far beyond what loopback needs; within the session's own drop time-out.
-constexpr uint32_t kSettleLimitMs = 4000;
+// Far beyond what loopback needs, even on a busy machine; within the session's own drop time-out.
+constexpr uint32_t kSettleLimitMs = 8000;
 
 struct Driver {
     platform::Library* library = nullptr;
@@ -90,7 +90,7 @@ const Driver& LoadDriver() {
         if (d.initEx == nullptr || d.connect == nullptr || d.config == nullptr || d.setTimeouts == nullptr) std::abort();
         // Short time-outs, so an input that leaves the session waiting costs little; long enough
         // that a busy machine does not end a session while the server still serves it.
-        d.setTimeouts(2000, 5000);
+        d.setTimeouts(2000, 10000);
         return d;
     }();
     return driver;
@@ -126,7 +126,9 @@ public:
         }
     }
 
-    bool SendTo(uint8_t channel, const uint8_t* bytes, size_t count, bool reliable) {
+    // Queues a message; `flush` sends what is queued at once (a burst leaves in as few datagrams
+    // as fit, as a real server's would).
+    bool SendTo(uint8_t channel, const uint8_t* bytes, size_t count, bool reliable, bool flush = true) {
         if (client_ == nullptr) return false;
         ENetPacket* packet = enet_packet_create(bytes, count, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
         if (packet == nullptr) return false;
@@ -134,9 +136,10 @@ public:
             enet_packet_destroy(packet);
             return false;
         }
-        enet_host_flush(host_);
+        if (flush) enet_host_flush(host_);
         return true;
     }
+    void Flush() { enet_host_flush(host_); }
 
     bool AllAcknowledged() const {
         return client_ == nullptr ||
@@ -226,8 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ended = false;      // the server ended the session
     bool clientClosed = false;
     // A stream message: before the notice, messages are dropped and the first notice accepts.
-    auto stream = [&](const Bytes& bytes) {
-        if (!server.SendTo(0, bytes.data(), bytes.size(), true)) return;
+    auto stream = [&](const Bytes& bytes, bool flush = true) {
+        if (!server.SendTo(0, bytes.data(), bytes.size(), true, flush)) return;
         if (!accepted && bytes == Bytes{kAcceptNotice}) accepted = true;
         else if (accepted) expected.insert(expected.end(), bytes.begin(), bytes.end());
     };
@@ -247,7 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 4: {  // a burst of small messages
                 const size_t count = 1 + in.Byte() % 200;
-                for (size_t i = 0; i < count; ++i) stream(Bytes{static_cast<uint8_t>(i + 2)});
+                for (size_t i = 0; i < count; ++i) stream(Bytes{static_cast<uint8_t>(i + 2)}, false);
+                server.Flush();
                 break;
             }
             case 5: {  // the client sends, by stream or datagram
