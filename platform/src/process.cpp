@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/crash.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -148,7 +149,10 @@ bool OpenAddress(const std::string& address) {
     const int child = Spawn(command, true, {command, address}, {});
     if (child < 0) return false;
     // The handler outlives nothing of ours; reap it in the background so it leaves no zombie.
-    std::thread([child] { WaitProgram(child); }).detach();
+    std::thread([child] {
+        PrepareThreadForCrashes();
+        WaitProgram(child);
+    }).detach();
     return true;
 }
 

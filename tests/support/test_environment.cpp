@@ -25,4 +25,11 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
     return "leak:libfontconfig\nleak:libSDL2\nleak:libdbus\nleak:libQt6\nleak:libX11\nleak:libxkbcommon\n";
 }
 
+// The system's Qt is not built for ThreadSanitizer: what its own thread pool does (drawing images in
+// pieces) is synchronised in code the checker cannot see, so what Qt itself calls is not checked.
+// Our code stays checked; where it hands work to Qt's queue it shows the order itself.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\ncalled_from_lib:libQt6Gui.so.6\ncalled_from_lib:libQt6Widgets.so.6\n";
+}
+
 extern "C" __attribute__((visibility("default"))) const char* __ubsan_default_options() { return "print_stacktrace=1"; }

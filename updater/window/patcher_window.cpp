@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/dialog.h"
 #include "updater/launch.h"
@@ -39,6 +41,27 @@ QRect Control(const QRect& corners) {
     return QRect(corners.left(), corners.top(), corners.right() - corners.left(), corners.bottom() - corners.top());
 }
 
+// Qt's event queue hands each call over under locks of its own, which ThreadSanitizer cannot see
+// in a Qt not built for it; both sides also pass through this lock, so the order the queue gives
+// is the order the checker sees (and every call's captures were written before it).
+std::mutex& HandOver() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Queues the function to the window's thread, from any thread.
+template <typename Function>
+void PostToWindow(QObject* window, Function function) {
+    std::lock_guard<std::mutex> posting(HandOver());
+    QMetaObject::invokeMethod(
+        window,
+        [function = std::move(function)]() mutable {
+            { std::lock_guard<std::mutex> received(HandOver()); }
+            function();
+        },
+        Qt::QueuedConnection);
+}
+
 const QImage& Skin() {
     static const QImage skin = MakeWindowSkin();
     return skin;
@@ -60,11 +83,11 @@ public:
     }
     bool AskRetry(const std::string& question) override {
         bool answer = false;
-        QMetaObject::invokeMethod(window_, [&] { answer = window_->AskRetry(question); }, Qt::BlockingQueuedConnection);
+        Call([&] { answer = window_->AskRetry(question); });
         return answer;
     }
     void ReportBadCrc(const std::string& text) override {
-        QMetaObject::invokeMethod(window_, [&] { window_->ReportBadCrc(text); }, Qt::BlockingQueuedConnection);
+        Call([&] { window_->ReportBadCrc(text); });
     }
     void RunEnded(const updater::LaunchValues& values, bool clean) override {
         Post([=, this] { window_->RunEnded(values, clean); });
@@ -73,7 +96,30 @@ public:
 private:
     template <typename Function>
     void Post(Function function) {
-        QMetaObject::invokeMethod(window_, std::move(function), Qt::QueuedConnection);
+        PostToWindow(window_, std::move(function));
+    }
+
+    // Runs the function on the window thread and waits until it has run, or until the report was
+    // dropped unrun (the window went first): the last copy of `finished` goes either way.
+    template <typename Function>
+    void Call(Function function) {
+        struct Done {
+            std::mutex lock;
+            std::condition_variable signal;
+            bool over = false;
+        };
+        const auto done = std::make_shared<Done>();
+        std::shared_ptr<void> finished(nullptr, [done](void*) {
+            {
+                std::lock_guard<std::mutex> hold(done->lock);
+                done->over = true;
+            }
+            done->signal.notify_all();
+        });
+        Post([function = std::move(function), finished]() mutable { function(); });
+        finished.reset();
+        std::unique_lock<std::mutex> hold(done->lock);
+        done->signal.wait(hold, [&] { return done->over; });
     }
     PatcherWindow* window_;
 };
@@ -249,7 +295,7 @@ void PatcherWindow::closeEvent(QCloseEvent* event) {
         closer_ = std::thread([this] {
             flags_.cancelRequested.store(true);
             while (!flags_.runFinished.load()) std::this_thread::sleep_for(kClosePoll);
-            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            PostToWindow(this, [this] { close(); });
         });
         event->ignore();
         return;

@@ -21,6 +21,18 @@ void FaceHandleDeleter::operator()(FaceHandle* handle) const {
     delete handle;
 }
 
+struct FallbackOrder {
+    FcFontSet* faces = nullptr;   // best first
+    FcCharSet* covered = nullptr;  // every character some installed face has
+};
+
+void FallbackOrderDeleter::operator()(FallbackOrder* order) const {
+    if (order == nullptr) return;
+    if (order->faces != nullptr) FcFontSetDestroy(order->faces);
+    if (order->covered != nullptr) FcCharSetDestroy(order->covered);
+    delete order;
+}
+
 namespace {
 
 constexpr int32_t kFixedShift = 6;  // FreeType's 26.6 pixel values
@@ -46,11 +58,11 @@ struct FaceFile {
     int index = 0;
 };
 
-// The best installed face for the request; with `character` only faces that have it count first.
-bool MatchFace(const FontRequest& request, char32_t character, bool needCharacter, FaceFile* out) {
-    if (!FontconfigReady()) return false;
+// The request as a fontconfig pattern, with the configuration's substitutions applied; with
+// `character`, faces that have it count first.
+FcPattern* RequestPattern(const FontRequest& request, char32_t character, bool needCharacter) {
     FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return false;
+    if (pattern == nullptr) return nullptr;
     const std::string& family = request.family.empty() ? std::string(kDefaultFamily) : request.family;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
@@ -67,20 +79,58 @@ bool MatchFace(const FontRequest& request, char32_t character, bool needCharacte
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+bool FileOf(FcPattern* face, FaceFile* out) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return false;
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    out->path = reinterpret_cast<const char*>(file);
+    out->index = index;
+    return true;
+}
+
+// The best installed face for the request; with `character` only faces that have it count first.
+bool MatchFace(const FontRequest& request, char32_t character, bool needCharacter, FaceFile* out) {
+    if (!FontconfigReady()) return false;
+    FcPattern* pattern = RequestPattern(request, character, needCharacter);
+    if (pattern == nullptr) return false;
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) return false;
-    FcChar8* file = nullptr;
-    int index = 0;
-    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
-    if (found) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        out->path = reinterpret_cast<const char*>(file);
-        out->index = index;
-    }
+    const bool found = FileOf(match, out);
     FcPatternDestroy(match);
     return found;
+}
+
+// The face that stands in for a character the font's own face lacks: the first face, in the order
+// fontconfig prefers for the request, that has it. Asking fontconfig for every new character took
+// milliseconds each, so a text of many different characters (a page of Chinese, or a server's
+// flood of unassigned ones) held up the frame for seconds; the order is asked for once per font.
+bool FallbackFace(Font& font, char32_t character, FaceFile* out) {
+    if (!font.fallbackOrder) {
+        ++font.fallbackSearches;
+        font.fallbackOrder.reset(new FallbackOrder);
+        if (!FontconfigReady()) return false;
+        FcPattern* pattern = RequestPattern(font.request, 0, false);
+        if (pattern == nullptr) return false;
+        FcResult result = FcResultNoMatch;
+        font.fallbackOrder->faces = FcFontSort(nullptr, pattern, FcFalse, &font.fallbackOrder->covered, &result);
+        FcPatternDestroy(pattern);
+    }
+    const FallbackOrder& order = *font.fallbackOrder;
+    if (order.faces == nullptr) return false;
+    if (order.covered != nullptr && !FcCharSetHasChar(order.covered, character)) return false;
+    for (int i = 0; i < order.faces->nfont; ++i) {
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(order.faces->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+            FcCharSetHasChar(characters, character) && FileOf(order.faces->fonts[i], out))
+            return true;
+    }
+    return false;
 }
 
 int32_t Pixels26(FT_Pos value) { return static_cast<int32_t>(value >> kFixedShift); }
@@ -179,7 +229,7 @@ const Glyph& GlyphOf(Font& font, char32_t character) {
     if (index == 0) {
         // Another installed face that has the character, in the same style.
         FaceFile file;
-        if (MatchFace(font.request, character, true, &file)) {
+        if (FallbackFace(font, character, &file)) {
             const std::string key = file.path + "#" + std::to_string(file.index);
             auto known = font.fallbackByFile.find(key);
             if (known == font.fallbackByFile.end()) {

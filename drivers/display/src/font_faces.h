@@ -45,6 +45,13 @@ struct FaceHandleDeleter {
 };
 using FacePointer = std::unique_ptr<FaceHandle, FaceHandleDeleter>;
 
+// The installed faces in the order they stand in for a font's missing characters, with the
+// characters each has (font_faces.cpp); asked of fontconfig once per font.
+struct FallbackOrder;
+struct FallbackOrderDeleter {
+    void operator()(FallbackOrder* order) const;
+};
+
 // A font ready to draw: the chosen face, faces taken in for characters it lacks, and the rendered
 // characters so far (the font's strip).
 struct Font {
@@ -52,6 +59,8 @@ struct Font {
     FacePointer face;
     std::vector<FacePointer> fallbacks;
     std::unordered_map<std::string, size_t> fallbackByFile;  // file -> index in fallbacks
+    std::unique_ptr<FallbackOrder, FallbackOrderDeleter> fallbackOrder;
+    int32_t fallbackSearches = 0;  // times fontconfig was asked for the fallback order (at most once)
     std::unordered_map<char32_t, Glyph> glyphs;
     int32_t ascent = 0;      // baseline below the top of a line
     int32_t lineHeight = 0;  // ascent + descent

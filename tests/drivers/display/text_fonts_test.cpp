@@ -304,6 +304,25 @@ TEST_F(TextTest, SixteenBitTextFallsBackForCharactersTheFaceLacks) {
     EXPECT_GE(display::FeQueryTextSizeU(lone, 0).width, 0);
 }
 
+// A text of many different characters the face lacks (a page of Chinese, or a server's flood of
+// characters no face has) finds their faces in one fallback order, not in a search per character.
+TEST_F(TextTest, ManyDifferentMissingCharactersAskForOneFallbackOrder) {
+    Start(64, 32, PixelKind::k565);
+    const int32_t slot = display::FeCreateFont("Arial", 12, 0, 0);
+    std::u16string text;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 300; ++c) text.push_back(c);  // CJK, in an installed face
+    for (char16_t c = 0xE000; c < 0xE000 + 300; ++c) text.push_back(c);  // private use, in none
+    ASSERT_EQ(display::TextBatch(0, 64, 0, 32, slot, 1), 1);
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    display::TextBlitterU(text.c_str(), -1, &left, &right, &top, &bottom, -1, -1, 0, 0, 1);
+    EXPECT_GT(right - left, 300 * 8);
+    const display::Font& font = *display::SlotAt(slot)->font;
+    EXPECT_EQ(font.fallbackSearches, 1);
+    // Every CJK character came from the same stand-in face.
+    EXPECT_EQ(font.fallbacks.size(), 1u);
+    EXPECT_EQ(display::TextBatch(0, 0, 0, 0, 0, 0), 1);
+}
+
 TEST_F(TextTest, NothingIsDrawnOrMeasuredWithoutAnEngine) {
     const int32_t slot = display::FeCreateFont("Arial", 10, 0, 0);
     EXPECT_EQ(display::FeDrawText("text", 0, 0, 10, 10, slot, -1, -1, 0, 0xFFFFFF), 1);
