@@ -5,6 +5,7 @@
 #include <list>
 
 #include "core/client_state.h"
+#include "core/driver_text.h"
 #include "ui/desktop.h"
 #include "ui/draw_context.h"
 #include "ui/input_pass.h"
@@ -49,7 +50,7 @@ void DrawString(const std::string& text, int32_t x, int32_t y, int32_t w, int32_
           bool wrap, uint32_t colour) {
     const auto draw = client::g_client.drivers.display.feDrawText;
     if (draw != nullptr && !text.empty() && w > 0 && h > 0)
-        draw(text.c_str(), x, y, w, h, font, ha, va, wrap ? 1 : 0, static_cast<int32_t>(colour));
+        draw(client::DriverText(text).c_str(), x, y, w, h, font, ha, va, wrap ? 1 : 0, static_cast<int32_t>(colour));
 }
 
 int32_t TextWidth(const std::string& text, int32_t font) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/driver_text.h"
 #include "data/game_data.h"
 
 namespace world::render {
@@ -247,7 +248,7 @@ void WorldScene::PropertyOverlay(const FrameInput& in) {
             const int yk = y - 48 - kStoreyHeight * k;
             if (calls_.filledBox != nullptr) calls_.filledBox(x + 16, yk + 24, 32, 16, kOverlayBoxColour);
             if (calls_.drawText != nullptr)
-                calls_.drawText(text.c_str(), x - 64, yk, 192, 64, settings_.fontSlot, drivers::kAlignCentre,
+                calls_.drawText(client::DriverText(text).c_str(), x - 64, yk, 192, 64, settings_.fontSlot, drivers::kAlignCentre,
                                 drivers::kAlignCentre, 0, static_cast<int32_t>(kOverlayTextColour));
         }
     });
@@ -409,7 +410,7 @@ void WorldScene::DrawBubbles() {
     if (bubbles_.empty() || calls_.drawText == nullptr) return;
     if (calls_.pushClip != nullptr) calls_.pushClip(kViewWidth, kViewHeight);
     for (const PendingBubble& b : bubbles_)
-        calls_.drawText(WrappableText(b.text).c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight,
+        calls_.drawText(client::DriverText(WrappableText(b.text)).c_str(), b.x + kTileWidth / 2 - kBubbleWidth / 2, b.y - kBubbleRise - kBubbleHeight,
                         kBubbleWidth, kBubbleHeight, settings_.fontSlot, drivers::kAlignCentre, drivers::kAlignEnd, 1,
                         static_cast<int32_t>(kBubbleColour));
     if (calls_.popClip != nullptr) calls_.popClip();
@@ -494,7 +495,7 @@ void WorldScene::DrawHoverLabel() {
         // Bottom up: the alignment under the title under the name.
         for (const std::string* line : {&hover_.alignment, &hover_.title, &hover_.name}) {
             if (line->empty()) continue;
-            calls_.drawText(line->c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight,
+            calls_.drawText(client::DriverText(*line).c_str(), hover_.labelX - kLabelWidth / 2, bottom - kLabelLineHeight, kLabelWidth, kLabelLineHeight,
                             settings_.fontSlot,
                             drivers::kAlignCentre, drivers::kAlignEnd, 0, static_cast<int32_t>(kLabelColour));
             bottom -= kLabelLineHeight;
