@@ -25,6 +25,7 @@
 #include "protocol/dispatch_table.h"
 #include "protocol/number_encodings.h"
 #include "protocol/packet_framing.h"
+#include "protocol/payload_reader.h"
 #include "protocol/traffic_counters.h"
 #include "testserver/test_peer.h"
 
@@ -50,25 +51,21 @@ constexpr uint8_t kDecorations = 156;
 uint64_t decodedSum = 0;
 uint64_t handledPackets = 0;
 
-// Reads a packed15 at `position` and moves past it; false at the payload's end.
-bool NextPacked15(const uint8_t* payload, size_t length, size_t& position, uint32_t& value) {
-    size_t size = 0;
-    if (position >= length || !protocol::ReadPacked15(payload + position, length - position, &value, &size)) return false;
-    position += size;
-    return true;
-}
+// The handlers read their fields the way the client's record readers do: through the shared
+// payload reader, each read checked against the payload's end.
+using protocol::PayloadReader;
 
 void OnMonsterUpdates(uint8_t* payload, size_t length) {
     ++handledPackets;
     if (length < 1) return;
     uint64_t sum = payload[0];
-    size_t position = 1;
-    uint32_t form = 0, condition = 0;
-    while (NextPacked15(payload, length, position, form) && NextPacked15(payload, length, position, condition)) {
+    PayloadReader in{payload, length, 1};
+    uint32_t form = 0, condition = 0, step = 0;
+    while (in.Packed15(&form) && in.Packed15(&condition)) {
         sum += form + condition;
         if ((form & 3) == 2) {
-            if (position >= length) break;
-            sum += payload[position++];
+            if (!in.Byte(&step)) break;
+            sum += step;
         }
     }
     decodedSum += sum;
@@ -78,26 +75,26 @@ void OnCharacterUpdate(uint8_t* payload, size_t length) {
     ++handledPackets;
     if (length < 1) return;
     uint64_t sum = payload[0];
-    size_t position = 1;
+    PayloadReader in{payload, length, 1};
     uint32_t value = 0;
-    for (int i = 0; i < 6 && NextPacked15(payload, length, position, value); ++i) sum += value;
-    for (; position < length; ++position) sum += payload[position];
+    for (int i = 0; i < 6 && in.Packed15(&value); ++i) sum += value;
+    while (in.Byte(&value)) sum += value;
     decodedSum += sum;
 }
 
 void OnMonsterAction(uint8_t* payload, size_t length) {
     ++handledPackets;
-    size_t position = 0;
-    uint32_t monster = 0;
-    if (!NextPacked15(payload, length, position, monster) || position >= length) return;
-    decodedSum += monster + payload[position];
+    PayloadReader in{payload, length};
+    uint32_t monster = 0, action = 0;
+    if (!in.Packed15(&monster) || !in.Byte(&action)) return;
+    decodedSum += monster + action;
 }
 
 void OnMonsterDeath(uint8_t* payload, size_t length) {
     ++handledPackets;
-    size_t position = 0;
+    PayloadReader in{payload, length};
     uint32_t monster = 0;
-    if (NextPacked15(payload, length, position, monster)) decodedSum += monster;
+    if (in.Packed15(&monster)) decodedSum += monster;
 }
 
 // Form 'a': slot, position, facing, karma, body and the four bars.
@@ -142,17 +139,14 @@ void OnAnimations(uint8_t* payload, size_t length) {
 
 // Records: packed15 id, picture, level, packed15 x, packed15 y.
 void OnDecorations(uint8_t* payload, size_t length) {
+    using protocol::RecordField;
     ++handledPackets;
     uint64_t sum = 0;
-    size_t position = 0;
-    uint32_t id = 0, x = 0, y = 0;
-    while (NextPacked15(payload, length, position, id)) {
-        if (position + 2 > length) break;
-        sum += id + payload[position] + payload[position + 1];
-        position += 2;
-        if (!NextPacked15(payload, length, position, x) || !NextPacked15(payload, length, position, y)) break;
-        sum += x + y;
-    }
+    PayloadReader in{payload, length};
+    in.Records<RecordField::kPacked15, RecordField::kByte, RecordField::kByte, RecordField::kPacked15,
+               RecordField::kPacked15>([&sum](const uint32_t (&record)[5]) {
+        sum += record[0] + record[1] + record[2] + record[3] + record[4];
+    });
     decodedSum += sum;
 }
 

@@ -43,28 +43,49 @@ ChannelHandler ChannelHandlerOf(uint8_t channel) { return handlers[channel]; }
 
 void ResetDispatchTable() { handlers = MakeDefaultTable(); }
 
-// The key byte at position i is (i + 1) & 0xFF, so the key repeats every 256 bytes: one table of
-// a period and eight bytes more lets the payload be done eight bytes at a time.
+// The key byte at position i is (i + 1) & 0xFF, so the key repeats every 256 bytes: each period of
+// the payload is XORed with one table of a period, sixteen bytes at a time.
 constexpr size_t kKeyPeriod = 256;
-constexpr size_t kKeyWord = 8;
-constexpr std::array<uint8_t, kKeyPeriod + kKeyWord> MakeKeyTable() {
-    std::array<uint8_t, kKeyPeriod + kKeyWord> table{};
+constexpr std::array<uint8_t, kKeyPeriod> MakeKeyTable() {
+    std::array<uint8_t, kKeyPeriod> table{};
     for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>((i + 1) & 0xFF);
     return table;
 }
-constexpr std::array<uint8_t, kKeyPeriod + kKeyWord> kKeyTable = MakeKeyTable();
+constexpr std::array<uint8_t, kKeyPeriod> kKeyTable = MakeKeyTable();
+
+// Sixteen bytes in one register on every target (SSE2 on x86-64, NEON on ARM); loaded and stored
+// through memcpy, so the payload may start anywhere.
+typedef uint8_t Lanes16 __attribute__((vector_size(16)));
+constexpr size_t kLaneBytes = sizeof(Lanes16);
+static_assert(kKeyPeriod % kLaneBytes == 0, "a key period is whole vectors");
+
+void XorKeyPeriod(uint8_t* bytes, size_t count) {
+    size_t i = 0;
+    for (; i + kLaneBytes <= count; i += kLaneBytes) {
+        Lanes16 data, key;
+        std::memcpy(&data, bytes + i, kLaneBytes);
+        std::memcpy(&key, kKeyTable.data() + i, kLaneBytes);
+        data ^= key;
+        std::memcpy(bytes + i, &data, kLaneBytes);
+    }
+    for (; i < count; ++i) bytes[i] ^= kKeyTable[i];
+}
 
 void DescramblePayload(uint8_t* payload, size_t length) {
-    size_t i = 0;
-    for (; i + kKeyWord <= length; i += kKeyWord) {
-        uint64_t word = 0, key = 0;
-        std::memcpy(&word, payload + i, kKeyWord);
-        std::memcpy(&key, kKeyTable.data() + (i % kKeyPeriod), kKeyWord);
-        word ^= key;
-        std::memcpy(payload + i, &word, kKeyWord);
-    }
-    for (; i < length; ++i) payload[i] ^= kKeyTable[i % kKeyPeriod];
+    for (size_t start = 0; start < length; start += kKeyPeriod)
+        XorKeyPeriod(payload + start, length - start < kKeyPeriod ? length - start : kKeyPeriod);
 }
+
+namespace {
+
+// Kept out of the dispatch itself, whose every call would otherwise set up the line's stack room.
+[[gnu::noinline, gnu::cold]] void ReportUnrecognized(uint8_t channel, size_t length) {
+    char line[160];
+    std::snprintf(line, sizeof line, kUnrecognizedPacketFormat, static_cast<int>(channel), static_cast<int>(length));
+    AddStatusLine(line);
+}
+
+}  // namespace
 
 void DispatchPacket(uint8_t channel, uint8_t* payload, size_t length, bool stale, size_t wireBytes) {
     TrafficCounters& traffic = Traffic();
@@ -75,9 +96,7 @@ void DispatchPacket(uint8_t channel, uint8_t* payload, size_t length, bool stale
 
     ChannelHandler handler = handlers[channel];
     if (handler == nullptr) {
-        char line[160];
-        std::snprintf(line, sizeof line, kUnrecognizedPacketFormat, static_cast<int>(channel), static_cast<int>(length));
-        AddStatusLine(line);
+        ReportUnrecognized(channel, length);
         return;
     }
     if (kScrambled[channel]) DescramblePayload(payload, length);

@@ -13,16 +13,10 @@ CounterKeys g_counterKeys = [] {
     return CounterKeys{device() | 1u, device()};
 }();
 
-namespace {
-
-TrafficCounters traffic;
-
-}  // namespace
-
-TrafficCounters& Traffic() { return traffic; }
+TrafficCounters g_trafficCounters;
 
 void ClearTrafficCounters() {
-    traffic = TrafficCounters();
+    g_trafficCounters = TrafficCounters();
     client::g_client.sentBytes.fill(0);
     client::g_client.receivedBytes.fill(0);
 }

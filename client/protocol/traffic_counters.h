@@ -50,7 +50,9 @@ struct TrafficCounters {
     uint64_t datagramBytesDelivered = 0;
 };
 
-TrafficCounters& Traffic();
+// The counters of this process; every received packet counts, so they are reached inline.
+extern TrafficCounters g_trafficCounters;
+inline TrafficCounters& Traffic() { return g_trafficCounters; }
 
 // Clears every counter, the per-channel tables of the client record included (start, "tcpclear").
 void ClearTrafficCounters();

@@ -109,7 +109,12 @@ LoadResult MapStore::Create(const std::string& nativePath) {
             return LoadResult::kUnreadable;
         }
     }
-    cells_.assign(layout::kTileCount, TileCell{});
+    cells_ = ZeroedPages<TileCell>(layout::kTileCount);
+    if (cells_.empty()) {
+        Close();
+        ::unlink(nativePath.c_str());
+        return LoadResult::kUnreadable;
+    }
     stack_.assign(kStackBytes, 0);
     return LoadResult::kLoaded;
 }
@@ -140,13 +145,17 @@ bool MapStore::Load(std::string* problem) {
         record.next = layout::SlotOfLink(record.next & layout::kLinkMask, count);
         records_[i] = record;
     }
-    cells_.resize(layout::kTileCount);
+    cells_ = ZeroedPages<TileCell>(layout::kTileCount);
+    if (cells_.empty()) return false;
     for (size_t tile = 0; tile < layout::kTileCount; ++tile) {
         const uint8_t* cell = bytes.data() + tile * layout::kCellSize;
+        TileCell read;
         const uint32_t word = LoadU32(cell);
-        cells_[tile].word = (word & layout::kHeightMask) | layout::SlotOfLink(word & layout::kLinkMask, count);
-        cells_[tile].groundFloor = LoadU16(cell + layout::kGroundFloorField);
-        cells_[tile].overlayFloor = LoadU16(cell + layout::kOverlayFloorField);
+        read.word = (word & layout::kHeightMask) | layout::SlotOfLink(word & layout::kLinkMask, count);
+        read.groundFloor = LoadU16(cell + layout::kGroundFloorField);
+        read.overlayFloor = LoadU16(cell + layout::kOverlayFloorField);
+        // Tiles never sent stay zero and leave their pages untouched.
+        if (!(read == TileCell{})) cells_[tile] = read;
     }
     // Tiles without storeys keep the table's zero.
     stack_.assign(kStackBytes, 0);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "world/zeroed_pages.h"
+
 namespace world {
 
 inline constexpr int kMapCount = 128;
@@ -167,7 +169,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    std::vector<TileCell> cells_;
+    ZeroedPages<TileCell> cells_;  // rows no sector reached take no memory
     std::vector<LevelRecord> records_;
     std::vector<uint8_t> stack_;
     uint64_t slotLimit_;

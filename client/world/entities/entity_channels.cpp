@@ -9,6 +9,7 @@
 #include "protocol/connection_state.h"
 #include "protocol/dispatch_table.h"
 #include "protocol/number_encodings.h"
+#include "protocol/payload_reader.h"
 #include "world/entities/entity_list.h"
 #include "world/entities/entity_state.h"
 #include "world/entities/named_animation.h"
@@ -814,24 +815,23 @@ void OnMapChange(const uint8_t* p, size_t n) {
     MoveViewOrigin(x, y, level);
 }
 
+// A sector's whole list of fixed decorations comes in one message: read as a record list.
 void OnStaticDecorations(const uint8_t* p, size_t n) {
-    Reader r(p, n);
-    while (r.left() > 0) {
-        const uint32_t id = r.P15();
-        const uint8_t picture = r.U8(), level = r.U8();
-        const uint32_t x = r.P15(), y = r.P15();
-        if (!r.ok()) return;
-        if (!ValidTile(static_cast<int>(x), static_cast<int>(y))) continue;
-        if (TheEntities().Find(kStaticDecoration, static_cast<int32_t>(id)) != nullptr) continue;
+    using F = protocol::RecordField;
+    protocol::PayloadReader in{p, n};
+    in.Records<F::kPacked15, F::kByte, F::kByte, F::kPacked15, F::kPacked15>([](const uint32_t (&record)[5]) {
+        const uint32_t id = record[0], picture = record[1], level = record[2], x = record[3], y = record[4];
+        if (!ValidTile(static_cast<int>(x), static_cast<int>(y))) return;
+        if (TheEntities().Find(kStaticDecoration, static_cast<int32_t>(id)) != nullptr) return;
         Entity* e = TheEntities().CreateOther(kStaticDecoration);
         e->id = static_cast<int32_t>(id);
-        e->look = picture + kStaticDecorationPictureBase;
+        e->look = static_cast<int32_t>(picture) + kStaticDecorationPictureBase;
         e->targetX = static_cast<int32_t>(x);
         e->targetY = static_cast<int32_t>(y);
-        e->targetLevel = ClampLevel(level);
+        e->targetLevel = ClampLevel(static_cast<int>(level));
         Snap(*e);
         e->frame = -(EntityRandom() % 16);
-    }
+    });
 }
 
 void OnDecorations(const uint8_t* p, size_t n) {

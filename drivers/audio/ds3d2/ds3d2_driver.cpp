@@ -304,8 +304,13 @@ void UpdateAudioView() {
     const FadeResult result = AdvanceFade(audio.fade);
     if (result.levelChanged || result.trackChanged)
         SetMusicGain(&audio.music, VolumeToGain(MusicVolume(audio.fade.level)));
-    if (result.trackChanged)
-        PlayMusic(&audio.music, audio.fade.current == kNoTrack ? nullptr : OpenTrack(audio, audio.fade.current));
+    if (result.trackChanged) {
+        // The piece that faded out goes before the next is opened: each MIDI piece holds its own
+        // synthesizer with the sound font's whole instrument table (megabytes), and opening the
+        // next one first would hold both at once.
+        PlayMusic(&audio.music, nullptr);
+        if (audio.fade.current != kNoTrack) PlayMusic(&audio.music, OpenTrack(audio, audio.fade.current));
+    }
 }
 
 int32_t RunSetupProgram() { return RunAudioSettingsDialog(); }

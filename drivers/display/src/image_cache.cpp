@@ -1,7 +1,9 @@
 #include "image_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
 
 #include "engine.h"
 #include "formats/whole_file.h"
@@ -11,7 +13,14 @@
 namespace display {
 namespace {
 
-std::vector<ImageEntry> images;  // kImageGroups x kImageNumbers, made on first use
+// The entries of kImageGroups x kImageNumbers images in runs of kEntriesPerRun, a run made when one
+// of its images is first asked for: an installation uses a few hundred numbers in a few groups,
+// and the whole table would take over a megabyte of entries that never hold a picture.
+constexpr size_t kEntriesPerRun = 64;
+constexpr size_t kImageRuns = static_cast<size_t>(kImageGroups) * kImageNumbers / kEntriesPerRun;
+static_assert(kImageNumbers % kEntriesPerRun == 0, "a run lies within one group");
+using ImageRun = std::array<ImageEntry, kEntriesPerRun>;
+std::vector<std::unique_ptr<ImageRun>> imageRuns;  // kImageRuns, made on first use
 std::vector<ImageKey> loadedList;  // every image that holds a surface, in order of loading
 
 // Images the blitters draw as textures when the 3D features are on: the particle textures, and a
@@ -112,8 +121,11 @@ std::string ImagePath(int32_t group, int32_t number, const char* extension) {
 
 ImageEntry* ImageAt(int32_t group, int32_t number) {
     if (group < 0 || group >= kImageGroups || number < 0 || number >= kImageNumbers) return nullptr;
-    if (images.empty()) images.resize(static_cast<size_t>(kImageGroups) * kImageNumbers);
-    return &images[static_cast<size_t>(group) * kImageNumbers + static_cast<size_t>(number)];
+    const size_t index = static_cast<size_t>(group) * kImageNumbers + static_cast<size_t>(number);
+    if (imageRuns.empty()) imageRuns.resize(kImageRuns);
+    std::unique_ptr<ImageRun>& run = imageRuns[index / kEntriesPerRun];
+    if (run == nullptr) run = std::make_unique<ImageRun>();
+    return &(*run)[index % kEntriesPerRun];
 }
 
 void InstallPc1(int32_t group, int32_t number, ImageEntry& entry, const uint8_t* data, size_t size) {
@@ -184,10 +196,11 @@ void ImageMaintenanceStep(bool memoryPressure) {
 }
 
 void ReleaseAllImages() {
-    for (ImageEntry& entry : images) {
-        entry.read.reset();  // cancels a read still running
+    for (std::unique_ptr<ImageRun>& run : imageRuns) {
+        if (run == nullptr) continue;
+        for (ImageEntry& entry : *run) entry.read.reset();  // cancels a read still running
     }
-    std::vector<ImageEntry>().swap(images);
+    std::vector<std::unique_ptr<ImageRun>>().swap(imageRuns);
     loadedList.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -49,16 +50,24 @@ constexpr uint16_t WidenChannel(uint16_t v) {
     return static_cast<uint16_t>(v << (8 - Bits));
 }
 
+// A widened pixel's two 16-bit halves: green and blue below, red above (the top byte stays 0).
 template <PixelKind K, Widening W>
-constexpr uint32_t Widen(uint16_t p) {
+constexpr uint16_t WidenedRed(uint16_t p) {
+    using T = FormatTraits<K>;
+    return WidenChannel<T::kBits[0], W>(static_cast<uint16_t>((p >> T::kShift[0]) & ((1u << T::kBits[0]) - 1)));
+}
+template <PixelKind K, Widening W>
+constexpr uint16_t WidenedGreenBlue(uint16_t p) {
     using T = FormatTraits<K>;
     const auto channel = [&](int c) {
         return static_cast<uint16_t>((p >> T::kShift[c]) & ((1u << T::kBits[c]) - 1));
     };
-    const uint16_t red = WidenChannel<T::kBits[0], W>(channel(0));
-    const auto greenBlue = static_cast<uint16_t>((WidenChannel<T::kBits[1], W>(channel(1)) << 8) |
-                                                 WidenChannel<T::kBits[2], W>(channel(2)));
-    return (static_cast<uint32_t>(red) << 16) | greenBlue;
+    return static_cast<uint16_t>((WidenChannel<T::kBits[1], W>(channel(1)) << 8) | WidenChannel<T::kBits[2], W>(channel(2)));
+}
+
+template <PixelKind K, Widening W>
+constexpr uint32_t Widen(uint16_t p) {
+    return (static_cast<uint32_t>(WidenedRed<K, W>(p)) << 16) | WidenedGreenBlue<K, W>(p);
 }
 
 template <PixelKind K, Widening W>
@@ -68,8 +77,20 @@ QUORIN_VECTOR_CLONES void WidenRows(const MemorySurface& from, uint8_t* to, int3
     const uint8_t* bytes = from.bytes.data();
     for (int32_t row = 0; row < height; ++row) {
         const uint16_t* source = reinterpret_cast<const uint16_t*>(bytes + static_cast<ptrdiff_t>(row) * pitch);
-        uint32_t* target = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(row) * toPitch);
-        for (int32_t col = 0; col < width; ++col) target[col] = Widen<K, W>(source[col]);
+        uint8_t* rowStart = to + static_cast<ptrdiff_t>(row) * toPitch;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Each window pixel stored as its two halves: the channels stay in 16-bit lanes and
+            // meet only at the store, instead of every pixel being widened to 32 bits first.
+            uint16_t* halves = reinterpret_cast<uint16_t*>(rowStart);
+            for (int32_t col = 0; col < width; ++col) {
+                const uint16_t p = source[col];
+                halves[2 * col] = WidenedGreenBlue<K, W>(p);
+                halves[2 * col + 1] = WidenedRed<K, W>(p);
+            }
+        } else {
+            uint32_t* target = reinterpret_cast<uint32_t*>(rowStart);
+            for (int32_t col = 0; col < width; ++col) target[col] = Widen<K, W>(source[col]);
+        }
     }
 }
 
