@@ -559,6 +559,36 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
     }
 }
 
+// The triangle with the layers On..., when they are among the mesh's Mesh... (others are never
+// asked for, so they are not built).
+template <PixelKind K, bool MeshMultiply, bool MeshTranslucent, bool MeshAdditive, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void DrawTriangleSubset(const PixelView& view, const Vertex* const (&v)[3],
+                                                      const int32_t (&channel)[kLayers][3][kChannels]) {
+    if constexpr ((MeshMultiply || !Multiply) && (MeshTranslucent || !Translucent) && (MeshAdditive || !Additive))
+        DrawTriangleLayers<K, Multiply, Translucent, Additive>(view, v, channel);
+}
+
+// Whether a layer changes the pixels of a triangle. A layer whose three corners all leave a pixel
+// as it is leaves every pixel between them so too (the colours in between are the same): the
+// multiply with white, the translucent layer with alpha 0, the additive one with black. Such a layer
+// is left out of the triangle. Every blend also clears the bits outside the three channels, which
+// 5-5-5 and 8-8-8-8 pixels have; so there the multiply is always drawn, and the other two are left
+// out only behind it.
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline int LayersThatChange(const LayerColours& layers, const uint16_t* corners) {
+    const auto all = [&](int layer, uint32_t mask, uint32_t value) {
+        const std::vector<uint32_t>& colours = *layers.colours[layer];
+        return (colours[corners[0]] & mask) == value && (colours[corners[1]] & mask) == value &&
+               (colours[corners[2]] & mask) == value;
+    };
+    constexpr bool kMayLeaveOut = K == PixelKind::k565 || Multiply;
+    int on = 0;
+    if constexpr (Multiply) on |= K == PixelKind::k565 && all(0, 0xFFFFFF, 0xFFFFFF) ? 0 : 1;
+    if constexpr (Translucent) on |= kMayLeaveOut && all(1, 0xFF000000, 0) ? 0 : 2;
+    if constexpr (Additive) on |= kMayLeaveOut && all(2, 0xFFFFFF, 0) ? 0 : 4;
+    return on;
+}
+
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 QUORIN_WIDE_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
                     const LayerColours& layers, const std::vector<uint16_t>& indices) {
@@ -578,7 +608,16 @@ QUORIN_WIDE_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::
                     for (int ch = 0; ch < kChannels; ++ch) channel[l][j][ch] = ColourChannel((*layers.colours[l])[index], ch);
         }
         const Vertex* const v[3] = {&corners[0], &corners[1], &corners[2]};
-        DrawTriangleLayers<K, Multiply, Translucent, Additive>(view, v, channel);
+        switch (LayersThatChange<K, Multiply, Translucent, Additive>(layers, &indices[i])) {
+            case 0: break;
+            case 1: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, false, false>(view, v, channel); break;
+            case 2: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, true, false>(view, v, channel); break;
+            case 3: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, true, false>(view, v, channel); break;
+            case 4: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, false, true>(view, v, channel); break;
+            case 5: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, false, true>(view, v, channel); break;
+            case 6: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, true, true>(view, v, channel); break;
+            default: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, true, true>(view, v, channel); break;
+        }
     }
 }
 
