@@ -82,6 +82,7 @@ def main(paths):
     faster("PC2 frame 64 x 96", "DrawPC2Frame", "SdlBlitKeyedRleFrame", "SDL RLE", 1.5)
     faster("light pass 640 x 384, three layers", "LightPassThreeLayers", "SdlColourModulatedFrame", "SDL colour mod", 4.0)
     slower("presentation 640 x 480, headless", "PresentFrame", "MemcpyFrame", "memcpy", 4.0)
+    slower("world frame, village at night", "WholeFrame/0/process_time", "SdlBlitReplay/0/process_time", "SDL blit replay", 2.0)
     rate("receive path, 8192-byte reads", "BM_ReassembleAndDispatch/8192", "BM_PlainCopy/8192", 2)
     rate("receive path, 1460-byte reads", "BM_ReassembleAndDispatch/1460", "BM_PlainCopy/1460", 2)
 

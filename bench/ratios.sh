@@ -9,7 +9,7 @@ repetitions="${REPETITIONS:-5}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-for program in display_blit_bench display_bench light_bench protocol_bench startup_bench; do
+for program in display_blit_bench display_bench light_bench protocol_bench startup_bench world_frame_bench; do
   binary="$build/bench/$program"
   if [[ ! -x "$binary" ]]; then
     echo "missing $binary: cmake --build --preset release --target $program" >&2
@@ -19,6 +19,7 @@ for program in display_blit_bench display_bench light_bench protocol_bench start
   [[ $program == display_blit_bench ]] && filter='^(Blit|SdlBlit|MemcpyRows)'
   [[ $program == display_bench ]] && filter='^(DrawPC2Frame|SdlBlitKeyedRleFrame|PresentFrame|MemcpyFrame)'
   [[ $program == protocol_bench ]] && filter='^(BM_ReassembleAndDispatch|BM_PlainCopy)'
+  [[ $program == world_frame_bench ]] && filter='^(WholeFrame/0|SdlBlitReplay/0)'
   runs=$repetitions
   # Whole-program runs: their iterations are fixed inside, and the way in makes a new character.
   [[ $program == startup_bench ]] && runs=1

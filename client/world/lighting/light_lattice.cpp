@@ -1,6 +1,7 @@
 #include "world/lighting/light_lattice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace world::lighting {
@@ -11,6 +12,9 @@ constexpr double kPi = 3.14159265358979323846;
 // After the first occluding cell a ray keeps 0.8 of its strength, then loses 0.4 per node.
 constexpr double kOccludedStrength = 0.8;
 constexpr double kOccludedLoss = 0.4;
+// Footprints kept at most, and how many may stay past a frame that did not use them.
+constexpr size_t kMostFootprints = 1024;
+constexpr size_t kKeptFootprints = 256;
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 // Half away from zero, as lround, without its library call (this runs once per ray step). The
@@ -57,11 +61,20 @@ void LightLattice::Build(const drivers::LightGridNode* nodes, int count) {
     additive_.assign(base_.size(), 0);
     scratch_.assign(base_.size(), 0);
     marks_.assign(base_.size(), 0);
+    ForgetFootprints();
 }
 
-void LightLattice::SetHighQuality(bool on) { rays_ = BuildRayTable(on ? kRaysHighQuality : kRays); }
+void LightLattice::SetHighQuality(bool on) {
+    rays_ = BuildRayTable(on ? kRaysHighQuality : kRays);
+    ForgetFootprints();
+}
 
 void LightLattice::BeginFrame(int r, int g, int b) {
+    // Footprints of lights gone from view (a light that moves leaves one behind every frame) go
+    // once there are many.
+    ++frame_;
+    if (footprints_.size() > kKeptFootprints)
+        std::erase_if(footprints_, [&](const auto& entry) { return entry.second.lastFrame + 1 < frame_; });
     ambient_ = {Clamp255(r), Clamp255(g), Clamp255(b)};
     std::fill(base_.begin(), base_.end(), PackColour(ambient_[0], ambient_[1], ambient_[2]));
     translucentUsed_ = additiveUsed_ = false;
@@ -92,8 +105,7 @@ bool LightLattice::Accepts(const Light& light) const {
     return true;
 }
 
-void LightLattice::AddTo(std::vector<uint32_t>& buffer, int node, double falloff, const Light& light) {
-    const int weight = static_cast<int>(std::clamp(falloff, 0.0, 1.0) * 256);
+void LightLattice::AddTo(std::vector<uint32_t>& buffer, int node, int weight, const Light& light) const {
     uint32_t& word = buffer[static_cast<size_t>(node)];
     const int r = Clamp255(RedOf(word) + weight * light.red / 256);
     const int g = Clamp255(GreenOf(word) + weight * light.green / 256);
@@ -101,21 +113,22 @@ void LightLattice::AddTo(std::vector<uint32_t>& buffer, int node, double falloff
     int a = AlphaOf(word);
     if (light.kind == kLightTranslucent) a = Clamp255(a + weight * light.alpha / 256);
     word = PackColour(r, g, b, a);
-    marks_[static_cast<size_t>(node)] = serial_;
 }
 
 bool LightLattice::Place(const Light& light) { return PlaceDirectional(light, 0, 0); }
 
-bool LightLattice::PlaceDirectional(const Light& light, int dirX, int dirY) {
+template <typename Visit>
+void LightLattice::Walk(const Light& light, int dirX, int dirY, Visit&& visit) {
     const bool directional = dirX != 0 || dirY != 0;
-    if (!Accepts(light)) return false;
-    std::vector<uint32_t>* buffer = BufferFor(directional ? kLightBase : light.kind);
-    if (buffer == nullptr) return false;
     ++serial_;
     if (serial_ == 0) {  // wrapped: no node may look already touched
         std::fill(marks_.begin(), marks_.end(), 0u);
         serial_ = 1;
     }
+    const auto reach = [&](int node, double falloff) {
+        marks_[static_cast<size_t>(node)] = serial_;
+        visit(node, static_cast<int>(std::clamp(falloff, 0.0, 1.0) * 256));
+    };
     const double r = light.radius;
     const double A0 = light.a + 0.5 + light.dx / 64.0 + (light.dy + 16) / 32.0;
     const double B0 = light.b + (light.dy + 16) / 32.0 - light.dx / 64.0;
@@ -127,7 +140,7 @@ bool LightLattice::PlaceDirectional(const Light& light, int dirX, int dirY) {
         bool first = true;
         for (;;) {
             // Each light adds to a node once, the start node included (every ray starts there).
-            if (marks_[static_cast<size_t>(node)] != serial_) AddTo(*buffer, node, first ? 1.0 : F, light);
+            if (marks_[static_cast<size_t>(node)] != serial_) reach(node, first ? 1.0 : F);
             first = false;
             A += ray.u;
             B += ray.v;
@@ -158,7 +171,62 @@ bool LightLattice::PlaceDirectional(const Light& light, int dirX, int dirY) {
             }
         }
     }
+}
+
+bool LightLattice::PlaceDirectional(const Light& light, int dirX, int dirY) {
+    const bool directional = dirX != 0 || dirY != 0;
+    if (!Accepts(light)) return false;
+    std::vector<uint32_t>* buffer = BufferFor(directional ? kLightBase : light.kind);
+    if (buffer == nullptr) return false;
+    const auto add = [&](int node, int weight) { AddTo(*buffer, node, weight, light); };
+    if (!cacheFootprints_) {
+        Walk(light, dirX, dirY, add);
+        return true;
+    }
+    const FootprintKey key{light.a, light.b, light.dx, light.dy, dirX, dirY, std::bit_cast<uint64_t>(light.radius)};
+    auto found = footprints_.find(key);
+    if (found == footprints_.end()) {
+        // A frame of very many different lights walks the ones past the limit every time rather
+        // than keeping them all.
+        if (footprints_.size() >= kMostFootprints) {
+            Walk(light, dirX, dirY, add);
+            return true;
+        }
+        Footprint footprint;
+        Walk(light, dirX, dirY, [&](int node, int weight) {
+            footprint.entries.push_back(static_cast<uint32_t>(node) << 16 | static_cast<uint32_t>(weight));
+        });
+        found = footprints_.emplace(key, std::move(footprint)).first;
+    }
+    found->second.lastFrame = frame_;
+    for (const uint32_t entry : found->second.entries) add(static_cast<int>(entry >> 16), static_cast<int>(entry & 0xFFFF));
     return true;
+}
+
+size_t LightLattice::FootprintHash::operator()(const FootprintKey& k) const {
+    uint64_t h = k.radiusBits;
+    for (const int v : {k.a, k.b, k.dx, k.dy, k.dirX, k.dirY}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void LightLattice::ForgetFootprints() { footprints_.clear(); }
+
+void LightLattice::SetFootprintCache(bool on) {
+    cacheFootprints_ = on;
+    if (!on) ForgetFootprints();
+}
+
+void LightLattice::ClearOcclusion() {
+    if (std::any_of(occlusion_.begin(), occlusion_.end(), [](uint8_t c) { return c != 0; })) ForgetFootprints();
+    occlusion_.fill(0);
+}
+
+void LightLattice::SetOccluded(int i, int j, bool on) {
+    if (i < 0 || j < 0 || i >= kOcclusionSide || j >= kOcclusionSide) return;
+    uint8_t& cell = occlusion_[static_cast<size_t>(i * kOcclusionSide + j)];
+    if (cell == (on ? 1 : 0)) return;
+    cell = on ? 1 : 0;
+    ForgetFootprints();
 }
 
 void LightLattice::Filter(std::vector<uint32_t>& buffer) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "drivers/display_driver.h"
@@ -77,10 +78,8 @@ public:
     int RayCount() const { return static_cast<int>(rays_.size()); }
 
     // The occlusion grid: cell (i, j) = tile (vx + i - 17, vy + j - 17), the same indices as the lattice.
-    void ClearOcclusion() { occlusion_.fill(0); }
-    void SetOccluded(int i, int j, bool on) {
-        if (i >= 0 && j >= 0 && i < kOcclusionSide && j < kOcclusionSide) occlusion_[i * kOcclusionSide + j] = on ? 1 : 0;
-    }
+    void ClearOcclusion();
+    void SetOccluded(int i, int j, bool on);
     bool Occluded(int i, int j) const {
         return i >= 0 && j >= 0 && i < kOcclusionSide && j < kOcclusionSide && occlusion_[i * kOcclusionSide + j] != 0;
     }
@@ -105,6 +104,14 @@ public:
     void Finish(bool filter, bool dead);
     void Hand(const Output& out) const;
 
+    // Footprints: the nodes a light's rays reach and the weight each gets depend only on where the
+    // light stands, its radius and direction, the rays and the occlusion grid, not on its colour or
+    // on other lights. They are kept from frame to frame, so a light that stays where it is costs
+    // one pass over its nodes instead of a walk along every ray; a change of the rays or of the
+    // occlusion grid forgets them all. Off, every light walks its rays (the same colours).
+    void SetFootprintCache(bool on);
+    size_t CachedFootprints() const { return footprints_.size(); }
+
     const std::vector<uint32_t>& Base() const { return base_; }
     const std::vector<uint32_t>& Translucent() const { return translucent_; }
     const std::vector<uint32_t>& Additive() const { return additive_; }
@@ -116,8 +123,25 @@ public:
     }
 
 private:
+    struct FootprintKey {
+        int a, b, dx, dy, dirX, dirY;
+        uint64_t radiusBits;
+        bool operator==(const FootprintKey&) const = default;
+    };
+    struct FootprintHash {
+        size_t operator()(const FootprintKey& k) const;
+    };
+    struct Footprint {
+        std::vector<uint32_t> entries;  // node << 16 | weight (0 .. 256)
+        uint64_t lastFrame = 0;
+    };
+
     std::vector<uint32_t>* BufferFor(int kind);
-    void AddTo(std::vector<uint32_t>& buffer, int node, double falloff, const Light& light);
+    // Calls visit(node, weight) once for every node the light's rays reach.
+    template <typename Visit>
+    void Walk(const Light& light, int dirX, int dirY, Visit&& visit);
+    void AddTo(std::vector<uint32_t>& buffer, int node, int weight, const Light& light) const;
+    void ForgetFootprints();
     void Filter(std::vector<uint32_t>& buffer);
     bool Accepts(const Light& light) const;
 
@@ -129,6 +153,9 @@ private:
     std::vector<uint32_t> base_, translucent_, additive_, scratch_;
     std::vector<uint32_t> marks_;  // serial of the last light that touched each node
     uint32_t serial_ = 0;
+    std::unordered_map<FootprintKey, Footprint, FootprintHash> footprints_;
+    bool cacheFootprints_ = true;
+    uint64_t frame_ = 0;
     bool translucentUsed_ = false, additiveUsed_ = false;
     std::array<int, 3> ambient_{255, 255, 255};
 };

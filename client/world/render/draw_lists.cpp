@@ -26,10 +26,12 @@ void DrawLists::Begin(int vx, int vy, int ownLevel) {
     vx_ = vx;
     vy_ = vy;
     ownLevel_ = ownLevel;
-    for (DrawCell& c : cells_) {
-        c.count = 0;
-        c.occupancy = 0;
+    // Only the cells the last frame filled need emptying (the grid is far larger than a frame's entities).
+    for (const uint16_t index : filled_) {
+        cells_[index].count = 0;
+        cells_[index].occupancy = 0;
     }
+    filled_.clear();
     for (uint8_t& m : marks_)
         if (m > 0) --m;
 }
@@ -38,6 +40,7 @@ void DrawLists::Insert(int i, int j, EntityView* entity, int weight) {
     DrawCell& cell = cells_[static_cast<size_t>(i * kGridSide + j)];
     if (cell.count == 255) return;
     const int priority = PriorityOf(entity->kind);
+    if (cell.count == 0) filled_.push_back(static_cast<uint16_t>(i * kGridSide + j));
     if (cell.entries.size() < static_cast<size_t>(cell.count) + 1) cell.entries.resize(cell.count + 1u);
     // Before the first entry of equal or higher priority: a later entity of a priority is drawn first.
     int at = 0;

@@ -49,6 +49,7 @@ public:
 private:
     void Insert(int i, int j, EntityView* entity, int weight);
     std::vector<DrawCell> cells_;
+    std::vector<uint16_t> filled_;  // cells given an entity since the last Begin
     std::array<uint8_t, kGridSide * kGridSide> marks_{};
     int vx_ = 0, vy_ = 0, ownLevel_ = 0;
 };

@@ -251,11 +251,10 @@ constexpr int kShadeBlock16 = 16;
 
 // ---- 16-bit formats: 16 pixels to a vector ----
 // Every channel and product of the three blends fits 16 bits there; only the colours' numerators
-// need more. Those are split at the block's first pixel into a quotient and a remainder by the
-// area (2^shift with shift <= 12), and so is the step: colour j of the block is then
-// q + j qs + ((r + j rs) >> shift), where r + j rs < 16 x 4096 stays inside 16 bits.
-// The sums with j x qs may wrap around 16 bits: they are exact modulo 2^16, and the colour is
-// their low 8 bits.
+// need more: they run in 32-bit lanes, stepped by 16 columns from block to block, and each block's
+// colours are the numerators shifted down by the area's power of two and narrowed to 16 bits.
+// Lanes of a window that lie outside the span get colours past 255; their products wrap in the
+// unsigned lanes and their results are thrown away.
 // The light grid's triangles all have the doubled area 2^12 (in half pixels); the shift is built
 // in so the vector unit shifts by a constant.
 constexpr int kGridShift = 12;
@@ -324,43 +323,59 @@ template <PixelKind K>
     return result;
 }
 
-// Per triangle, each layer's channel's step split by the area (quotient qs and remainder rs),
-// times the lane numbers: what is added to a block's first colour to reach each lane's.
+// Per triangle, each layer's channel's change per column times the lane numbers, and per block of
+// 16 columns. A block's colours are its numerators (in 32-bit lanes, stepped from block to block)
+// shifted down by the area's power of two. The numerators may wrap around 32 bits on the way: they
+// are exact modulo 2^32, and a real pixel's numerator lies in 0 .. 255 x 2^12, so its lane holds it
+// exactly; the colour is then the low 16 bits of the shifted lane.
+using U32x16 = uint32_t __attribute__((vector_size(64)));
+constexpr U32x16 kLanes32 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
 struct NarrowSteps {
-    U16x16 quotient[kLayers][kChannels];
-    U16x16 remainder[kLayers][kChannels];
+    U32x16 lanes[kLayers][kChannels];
+    uint32_t block[kLayers][kChannels];
 };
 
-template <int Shift>
-[[gnu::always_inline]] inline void SplitSteps(const int64_t (&step)[kLayers][kChannels], NarrowSteps& lanes) {
-    constexpr int32_t kMask = (1 << Shift) - 1;
+[[gnu::always_inline]] inline void SplitSteps(const int64_t (&step)[kLayers][kChannels], NarrowSteps& steps) {
     for (int l = 0; l < kLayers; ++l)
         for (int c = 0; c < kChannels; ++c) {
-            const auto perColumn = static_cast<int32_t>(static_cast<uint32_t>(step[l][c]));
-            lanes.quotient[l][c] = kLanes * static_cast<uint16_t>(perColumn >> Shift);
-            lanes.remainder[l][c] = kLanes * static_cast<uint16_t>(perColumn & kMask);
+            const auto perColumn = static_cast<uint32_t>(step[l][c]);
+            steps.lanes[l][c] = kLanes32 * perColumn;
+            steps.block[l][c] = perColumn * static_cast<uint32_t>(kShadeBlock16);
         }
 }
 
-// Colours of the 16 pixels from `k0` of one layer's channel.
-template <int Shift>
-[[gnu::always_inline]] inline U16x16 NarrowColours(uint32_t start, uint32_t step, int32_t k0, const U16x16& quotientLanes,
-                                                   const U16x16& remainderLanes) {
-    const auto numerator = static_cast<int32_t>(start + static_cast<uint32_t>(k0) * step);  // a real pixel's
-    constexpr int32_t kMask = (1 << Shift) - 1;
-    const auto q = static_cast<uint16_t>(numerator >> Shift), r = static_cast<uint16_t>(numerator & kMask);
-    const U16x16 t = r + remainderLanes;
-    constexpr int kShift = Shift;
-    constexpr uint16_t kColourMask = kChannelMax8;
-    return (q + quotientLanes + (t >> kShift)) & kColourMask;
+// The numerators of the 16 pixels from column k0 of the row's span.
+struct BlockNumerators {
+    U32x16 lane[kLayers][kChannels];
+};
+
+template <bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void NumeratorsAt(const RowColours& row, const NarrowSteps& steps, int32_t k0, BlockNumerators& n) {
+    const auto layer = [&](int l, int channels) {
+        for (int c = 0; c < channels; ++c)
+            n.lane[l][c] = (row.start[l][c] + static_cast<uint32_t>(k0) * row.step[l][c]) + steps.lanes[l][c];
+    };
+    if constexpr (Multiply) layer(0, 3);
+    if constexpr (Translucent) layer(1, kChannels);
+    if constexpr (Additive) layer(2, 3);
+}
+
+template <bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void NextBlock(const NarrowSteps& steps, BlockNumerators& n) {
+    const auto layer = [&](int l, int channels) {
+        for (int c = 0; c < channels; ++c) n.lane[l][c] += steps.block[l][c];
+    };
+    if constexpr (Multiply) layer(0, 3);
+    if constexpr (Translucent) layer(1, kChannels);
+    if constexpr (Additive) layer(2, 3);
 }
 
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
-[[gnu::always_inline]] inline U16x16 ShadeLanes16(U16x16 d, const RowColours& row, const NarrowSteps& lanes, int32_t k0) {
+[[gnu::always_inline]] inline U16x16 ShadeLanes16(U16x16 d, const BlockNumerators& n) {
     U16x16 colour[kChannels];
     const auto layer = [&](int l, int channels) {
-        for (int c = 0; c < channels; ++c)
-            colour[c] = NarrowColours<kGridShift>(row.start[l][c], row.step[l][c], k0, lanes.quotient[l][c], lanes.remainder[l][c]);
+        for (int c = 0; c < channels; ++c) colour[c] = __builtin_convertvector(n.lane[l][c] >> kGridShift, U16x16);
     };
     if constexpr (Multiply) {
         layer(0, 3);
@@ -391,20 +406,26 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 // window of 16 of the view row, its other lanes written back unchanged.
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 [[gnu::always_inline]] inline void ShadeRow16(uint16_t* line, int64_t first, int32_t count, int32_t width,
-                                              const RowColours& row, const NarrowSteps& lanes) {
+                                              const RowColours& row, const NarrowSteps& steps) {
+    BlockNumerators n;
     if (count >= kShadeBlock16) {
         uint16_t* pixels = line + first;
         const int32_t lastBlock = count - kShadeBlock16;
-        const U16x16 tail = ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + lastBlock), row, lanes, lastBlock);
-        for (int32_t k0 = 0; k0 < lastBlock; k0 += kShadeBlock16)
-            Store16(pixels + k0, ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + k0), row, lanes, k0));
+        NumeratorsAt<Multiply, Translucent, Additive>(row, steps, lastBlock, n);
+        const U16x16 tail = ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + lastBlock), n);
+        NumeratorsAt<Multiply, Translucent, Additive>(row, steps, 0, n);
+        for (int32_t k0 = 0; k0 < lastBlock; k0 += kShadeBlock16) {
+            Store16(pixels + k0, ShadeLanes16<K, Multiply, Translucent, Additive>(Load16(pixels + k0), n));
+            NextBlock<Multiply, Translucent, Additive>(steps, n);
+        }
         Store16(pixels + lastBlock, tail);
         return;
     }
     const int64_t window = std::min<int64_t>(first, width - kShadeBlock16);
     const auto k0 = static_cast<int32_t>(window - first);  // 0 or below
     const U16x16 before = Load16(line + window);
-    const U16x16 shaded = ShadeLanes16<K, Multiply, Translucent, Additive>(before, row, lanes, k0);
+    NumeratorsAt<Multiply, Translucent, Additive>(row, steps, k0, n);
+    const U16x16 shaded = ShadeLanes16<K, Multiply, Translucent, Additive>(before, n);
     // Lanes whose column k0 + j lies in 0 .. count - 1 belong to the span.
     const U16x16 k = kLanes + static_cast<uint16_t>(k0);
     const U16x16 inside = reinterpret_cast<U16x16>(k < static_cast<uint16_t>(count));  // wraps below 0 to large
@@ -450,7 +471,7 @@ void ShadeRowPerPixel(typename FormatTraits<K>::Pixel* pixels, int64_t first, in
 }
 
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
-[[gnu::always_inline]] inline void DrawTriangleLayers(const PixelView& view, const Vertex* const (&v)[3], const int32_t (&channel)[kLayers][3][kChannels]) {
+QUORIN_WIDE_VECTOR_CLONES void DrawTriangleLayers(const PixelView& view, const Vertex* const (&v)[3], const int32_t (&channel)[kLayers][3][kChannels]) {
     using Pixel = typename FormatTraits<K>::Pixel;
     constexpr bool kOn[kLayers] = {Multiply, Translucent, Additive};
     int64_t area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
@@ -503,7 +524,7 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
 
     NarrowSteps narrow{};
     if constexpr (sizeof(Pixel) == 2) {
-        if (shift == kGridShift) SplitSteps<kGridShift>(step, narrow);
+        if (shift == kGridShift) SplitSteps(step, narrow);
     }
 
     for (int64_t row = firstRow; row <= lastRow; ++row) {
@@ -559,8 +580,38 @@ template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
     }
 }
 
+// The triangle with the layers On..., when they are among the mesh's Mesh... (others are never
+// asked for, so they are not built).
+template <PixelKind K, bool MeshMultiply, bool MeshTranslucent, bool MeshAdditive, bool Multiply, bool Translucent, bool Additive>
+[[gnu::always_inline]] inline void DrawTriangleSubset(const PixelView& view, const Vertex* const (&v)[3],
+                                                      const int32_t (&channel)[kLayers][3][kChannels]) {
+    if constexpr ((MeshMultiply || !Multiply) && (MeshTranslucent || !Translucent) && (MeshAdditive || !Additive))
+        DrawTriangleLayers<K, Multiply, Translucent, Additive>(view, v, channel);
+}
+
+// Whether a layer changes the pixels of a triangle. A layer whose three corners all leave a pixel
+// as it is leaves every pixel between them so too (the colours in between are the same): the
+// multiply with white, the translucent layer with alpha 0, the additive one with black. Such a layer
+// is left out of the triangle. Every blend also clears the bits outside the three channels, which
+// 5-5-5 and 8-8-8-8 pixels have; so there the multiply is always drawn, and the other two are left
+// out only behind it.
 template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
-QUORIN_WIDE_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
+[[gnu::always_inline]] inline int LayersThatChange(const LayerColours& layers, const uint16_t* corners) {
+    const auto all = [&](int layer, uint32_t mask, uint32_t value) {
+        const std::vector<uint32_t>& colours = *layers.colours[layer];
+        return (colours[corners[0]] & mask) == value && (colours[corners[1]] & mask) == value &&
+               (colours[corners[2]] & mask) == value;
+    };
+    constexpr bool kMayLeaveOut = K == PixelKind::k565 || Multiply;
+    int on = 0;
+    if constexpr (Multiply) on |= K == PixelKind::k565 && all(0, 0xFFFFFF, 0xFFFFFF) ? 0 : 1;
+    if constexpr (Translucent) on |= kMayLeaveOut && all(1, 0xFF000000, 0) ? 0 : 2;
+    if constexpr (Additive) on |= kMayLeaveOut && all(2, 0xFFFFFF, 0) ? 0 : 4;
+    return on;
+}
+
+template <PixelKind K, bool Multiply, bool Translucent, bool Additive>
+void DrawMeshLayers(const PixelView& view, const std::vector<LightPoint>& positions, int64_t offsetX, int64_t offsetY,
                     const LayerColours& layers, const std::vector<uint16_t>& indices) {
     size_t count = positions.size();
     for (const auto* colours : layers.colours)
@@ -578,7 +629,16 @@ QUORIN_WIDE_VECTOR_CLONES void DrawMeshLayers(const PixelView& view, const std::
                     for (int ch = 0; ch < kChannels; ++ch) channel[l][j][ch] = ColourChannel((*layers.colours[l])[index], ch);
         }
         const Vertex* const v[3] = {&corners[0], &corners[1], &corners[2]};
-        DrawTriangleLayers<K, Multiply, Translucent, Additive>(view, v, channel);
+        switch (LayersThatChange<K, Multiply, Translucent, Additive>(layers, &indices[i])) {
+            case 0: break;
+            case 1: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, false, false>(view, v, channel); break;
+            case 2: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, true, false>(view, v, channel); break;
+            case 3: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, true, false>(view, v, channel); break;
+            case 4: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, false, true>(view, v, channel); break;
+            case 5: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, false, true>(view, v, channel); break;
+            case 6: DrawTriangleSubset<K, Multiply, Translucent, Additive, false, true, true>(view, v, channel); break;
+            default: DrawTriangleSubset<K, Multiply, Translucent, Additive, true, true, true>(view, v, channel); break;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Lights on the display driver's own lattice: the ambient per darkness, placing and rejecting,
 // falloff, serial marks, occlusion, directional lights, the filter and the dead tint, and the
-// colour order the driver reads.
+// colour order the driver reads; lights remembered from frame to frame against lights walked anew.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "light_grid.h"
 #include "world/lighting/light_lattice.h"
@@ -149,6 +151,87 @@ TEST_F(LatticeTest, HighQualityDoublesTheRays) {
     lattice_.SetHighQuality(true);
     EXPECT_EQ(lattice_.RayCount(), kFixedRays + kRaysHighQuality);
     for (const RayDirection& r : BuildRayTable(kRays)) EXPECT_NEAR(std::abs(r.u) + std::abs(r.v), 1.0, 1e-9);
+}
+
+// Footprints kept from frame to frame must give the colours a fresh walk gives, through lights that
+// stay, lights that move every frame, occlusion that changes under lights that stay, the ray count
+// switched and every kind, direction and radius; and the lights that move must not make the kept
+// footprints grow without bound.
+TEST(LatticeFootprints, KeptFootprintsGiveTheColoursOfAFreshWalk) {
+    display::LightGrid grid;
+    display::BuildLightGrid(grid);
+    LightLattice kept, walked;
+    kept.Build(grid.nodes.data(), static_cast<int>(grid.nodes.size()));
+    walked.Build(grid.nodes.data(), static_cast<int>(grid.nodes.size()));
+    walked.SetFootprintCache(false);
+    std::mt19937 random(29);
+    const auto pick = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    constexpr double kRadii[] = {0.05, 0.5, 1, 2.5, 4, 7.25, 12, 30};
+    constexpr int kDirections[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+    struct Placed {
+        Light light;
+        int dirX, dirY;
+    };
+    const auto randomLight = [&]() {
+        Placed p;
+        p.light.kind = pick(0, 2);
+        p.light.a = pick(-2, 60), p.light.b = pick(-2, 60);
+        p.light.dx = pick(0, 3) == 0 ? pick(-40, 40) : 0;
+        p.light.dy = pick(0, 3) == 0 ? pick(-40, 40) : 0;
+        p.light.red = pick(-120, 255), p.light.green = pick(-120, 255), p.light.blue = pick(-120, 255);
+        p.light.alpha = pick(0, 255);
+        p.light.radius = kRadii[random() % std::size(kRadii)];
+        const int d = pick(0, 3) == 0 ? pick(1, 8) : 0;
+        p.dirX = kDirections[d][0], p.dirY = kDirections[d][1];
+        return p;
+    };
+    std::vector<Placed> staying(40);
+    for (Placed& p : staying) p = randomLight();
+    const auto both = [&](auto&& call) {
+        call(kept);
+        call(walked);
+    };
+    size_t most = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        if (frame % 50 == 25) both([&](LightLattice& l) { l.SetHighQuality(frame % 100 == 25); });
+        if (frame % 5 == 3) {
+            // A wall comes or goes beside a light that stays.
+            const Placed& near = staying[random() % staying.size()];
+            const int i = near.light.a + pick(1, 3), j = near.light.b + pick(-3, 0);
+            const bool on = pick(0, 2) != 0;
+            for (int k = 0; k < 6; ++k) both([&](LightLattice& l) { l.SetOccluded(i, j + k, on); });
+        }
+        if (frame % 40 == 39) both([](LightLattice& l) { l.ClearOcclusion(); });
+        const int grey = frame % 10 == 9 ? 255 : pick(0, 200);
+        both([&](LightLattice& l) { l.BeginFrame(grey, grey, grey); });
+        std::vector<Placed> lights = staying;
+        // Lights that move: a new place every frame, many in some frames.
+        const int moving = frame % 30 < 3 ? 400 : 12;
+        for (int n = 0; n < moving; ++n) lights.push_back(randomLight());
+        for (const Placed& p : lights)
+            ASSERT_EQ(kept.PlaceDirectional(p.light, p.dirX, p.dirY), walked.PlaceDirectional(p.light, p.dirX, p.dirY));
+        const bool filter = frame % 3 == 0, dead = frame % 11 == 0;
+        both([&](LightLattice& l) { l.Finish(filter, dead); });
+        ASSERT_EQ(kept.Base(), walked.Base()) << "frame " << frame;
+        ASSERT_EQ(kept.TranslucentUsed(), walked.TranslucentUsed());
+        ASSERT_EQ(kept.AdditiveUsed(), walked.AdditiveUsed());
+        if (kept.TranslucentUsed()) {
+            ASSERT_EQ(kept.Translucent(), walked.Translucent()) << "frame " << frame;
+        }
+        if (kept.AdditiveUsed()) {
+            ASSERT_EQ(kept.Additive(), walked.Additive()) << "frame " << frame;
+        }
+        most = std::max(most, kept.CachedFootprints());
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, 1024u) << "lights that move must not keep footprints without bound";
+    EXPECT_EQ(walked.CachedFootprints(), 0u);
+    // A few quiet frames later only what they use is kept.
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.BeginFrame(0, 0, 0);
+        for (const Placed& p : staying) kept.PlaceDirectional(p.light, p.dirX, p.dirY);
+    }
+    EXPECT_LE(kept.CachedFootprints(), 256u);
 }
 
 }  // namespace

@@ -206,6 +206,13 @@ TEST(DrawLists, OrderByPriorityLaterFirstWithinOneAndGridEdges) {
     lists.Begin(100, 100, 0);
     EXPECT_EQ(lists.MarkAt(100, 100), 3);
     EXPECT_EQ(lists.OccupancyAt(100, 100), 0);
+    // Every cell the last frame filled is empty again, wherever the new frame's origin lies.
+    EXPECT_EQ(lists.Cell(17, 17).count, 0);
+    EXPECT_EQ(lists.Cell(89, 17).count, 0);
+    lists.Enter(&figure1, 25);
+    lists.Begin(130, 70, 0);
+    for (int i = 0; i < world::render::kGridSide; ++i)
+        for (int j = 0; j < world::render::kGridSide; ++j) ASSERT_EQ(lists.Cell(i, j).count + lists.Cell(i, j).occupancy, 0);
 }
 
 TEST_F(SceneTest, CreatureBlendModes) {

@@ -5,7 +5,9 @@
 // back to exact quotients) are drawn too. The whole view is compared each time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "light_blend.h"
@@ -99,6 +101,60 @@ TEST(LightDifferentialTest, EachLayerAloneOnNudgedMeshesMatchesThePerPixelRaster
                 display::DrawLightTriangles(scene.view.View(), positions, x, y, colours, grid.indices, blend);
                 display::DrawLightTrianglesPerPixel(expected.View(), positions, x, y, colours, grid.indices, blend);
                 ASSERT_EQ(scene.view.bytes, expected.bytes)
+                    << "format " << static_cast<int>(kind) << ", round " << round << ", blend " << static_cast<int>(blend);
+            }
+        }
+    }
+}
+
+// Layers that leave most triangles as they are (white, alpha 0 and black corners, as at night away
+// from the lights and by day), with a few lit patches: the triangles a layer is left out of must
+// come out as the per-pixel passes draw them, in every format and alone or together.
+std::vector<uint32_t> MostlyUnchanging(size_t count, uint32_t mask, uint32_t unchanging, std::mt19937& random) {
+    std::vector<uint32_t> colours(count);
+    for (uint32_t& c : colours) c = (static_cast<uint32_t>(random()) & ~mask) | unchanging;
+    for (int patch = 0; patch < 6; ++patch) {
+        const size_t at = random() % count;
+        for (size_t n = at; n < std::min(count, at + random() % 12); ++n) colours[n] = static_cast<uint32_t>(random());
+    }
+    return colours;
+}
+
+TEST(LightDifferentialTest, LayersLeftOutWhereTheyChangeNothingDrawWhatThePerPixelPassesDraw) {
+    display::LightGrid grid;
+    display::BuildLightGrid(grid);
+    std::mt19937 random(4444);
+    for (PixelKind kind : kKinds) {
+        for (int round = 0; round < 8; ++round) {
+            const bool translucent = (round & 1) != 0, additive = (round & 2) != 0;
+            // Half the rounds light the whole base (daylight), the others only the patches.
+            const auto base = (round & 4) != 0 ? MostlyUnchanging(grid.nodes.size(), 0xFFFFFF, 0xFFFFFF, random)
+                                               : RandomColours(grid.nodes.size(), random);
+            const auto overlay = MostlyUnchanging(grid.nodes.size(), 0xFF000000, 0, random);
+            const auto glow = MostlyUnchanging(grid.nodes.size(), 0xFFFFFF, 0, random);
+            const int32_t x = static_cast<int32_t>(random() % 100) - 50, y = static_cast<int32_t>(random() % 100) - 50;
+            Scene scene(400, 240, kind, random);
+            display::MemorySurface expected = scene.view;
+            display::DrawLightLayers(scene.view.View(), grid.positions, x, y, base, translucent ? &overlay : nullptr,
+                                     additive ? &glow : nullptr, grid.indices);
+            display::DrawLightTrianglesPerPixel(expected.View(), grid.positions, x, y, base, grid.indices, LightBlend::kMultiply);
+            if (translucent)
+                display::DrawLightTrianglesPerPixel(expected.View(), grid.positions, x, y, overlay, grid.indices,
+                                                    LightBlend::kTranslucent);
+            if (additive)
+                display::DrawLightTrianglesPerPixel(expected.View(), grid.positions, x, y, glow, grid.indices,
+                                                    LightBlend::kAdditive);
+            ASSERT_EQ(scene.view.bytes, expected.bytes) << "format " << static_cast<int>(kind) << ", round " << round;
+
+            // Each layer alone.
+            const std::pair<const std::vector<uint32_t>*, LightBlend> alone[] = {
+                {&base, LightBlend::kMultiply}, {&overlay, LightBlend::kTranslucent}, {&glow, LightBlend::kAdditive}};
+            for (const auto& [colours, blend] : alone) {
+                Scene single(240, 160, kind, random);
+                display::MemorySurface reference = single.view;
+                display::DrawLightTriangles(single.view.View(), grid.positions, x, y, *colours, grid.indices, blend);
+                display::DrawLightTrianglesPerPixel(reference.View(), grid.positions, x, y, *colours, grid.indices, blend);
+                ASSERT_EQ(single.view.bytes, reference.bytes)
                     << "format " << static_cast<int>(kind) << ", round " << round << ", blend " << static_cast<int>(blend);
             }
         }
