@@ -62,8 +62,11 @@ bool WorldSession::EnterMap(int map, int x, int y, int z) {
             result = LoadResult::kMissing;
         }
         if (result == LoadResult::kMissing) {
-            result = store_.Create(path);
+            // The ledger forgets the map's sectors before the empty file is made: stopped between the
+            // two the other way round, the next start would find an empty map whose sectors the ledger
+            // still calls current, and never fetch them.
             if (!ledger_.Reset(map)) WorldLine("The sector ledger " + ledger_.Path() + " could not be written.");
+            result = store_.Create(path);
         }
         if (result != LoadResult::kLoaded) WorldLine("The map file " + path + " could not be opened.");
         lastNoteX_ = lastNoteY_ = -1;

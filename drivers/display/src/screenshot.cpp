@@ -10,6 +10,7 @@
 #include "entries.h"
 #include "formats/png.h"
 #include "formats/qsa.h"
+#include "formats/whole_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -25,10 +26,6 @@ void Store(uint8_t* to, uint32_t blue, uint32_t green, uint32_t red) {
     to[0] = static_cast<uint8_t>(blue);
     to[1] = static_cast<uint8_t>(green);
     to[2] = static_cast<uint8_t>(red);
-}
-
-bool WriteAll(std::FILE* file, const std::vector<uint8_t>& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 // The PNG copy: the same pixels, fully opaque. A failure here costs only the copy.
@@ -83,20 +80,13 @@ void Screenshot() {
     std::snprintf(name, sizeof name, kScreenshotNamePattern, kScreenshotFolder, number);
     // The folder is not made here: a player without one has chosen not to keep screenshots.
     const std::string path = platform::NativePathIn(platform::CurrentDirectory(), name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-
     const int32_t bitsPerPixel = static_cast<int32_t>(FormatOf(view.kind).bitCount);
     const std::vector<uint8_t> header = formats::QsaHeader(
         view.width, view.height, formats::ScreenshotDescription(number, view.width, view.height, bitsPerPixel));
     const std::vector<uint8_t> pixels = ScreenshotPixels(view);
-    bool written = WriteAll(file, header) && WriteAll(file, pixels);
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        // A cut-off file would be refused by the viewer anyway; the number is used again next time.
-        std::remove(path.c_str());
-        return;
-    }
+    // Written beside and moved into place whole: a game stopped halfway leaves no cut-off picture
+    // under the name. A failed write leaves nothing, and the number is used again next time.
+    if (!formats::ReplaceFile(path, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return;
     platform::ProfileWriteInt(kScreenshotSection, kScreenshotCounterKey, number, SettingsFilePath());
     if (alsoPng) WritePngCopy(path, view.width, view.height, pixels);
 }
