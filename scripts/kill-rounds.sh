@@ -11,7 +11,7 @@
 # compares each map sector the ledger lists with what the peer served under that revision. Each
 # round's peer changes a few sectors again under a new revision, so every run transfers sectors, and
 # the next round plays on in the killed round's installation. Every tenth round (and the first) runs
-# to its end unkilled: its exit must be clean and its ledger must then hold every revision the peer
+# to its end unkilled, 15 s longer: its exit must be clean and its ledger must then hold every revision the peer
 # served, which shows that a restart repairs whatever a kill left for it.
 #
 #   scripts/kill-rounds.sh [--rounds N] [--seed N] [--game-dir DIR] [--work DIR] [--pause MS]
@@ -25,7 +25,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-rounds=20 seed= game_dir= work= pause=700 changed=4
+rounds=20 seed= game_dir= work= pause=700 changed=4 whole_extra_ms=15000
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;
@@ -96,7 +96,10 @@ printf '[Display]\r\nScreenShotPNG=1\r\n' >"$inst/quorin.ini"
   delay=240 step "key down F2"; delay=500 step "key up F2"
   echo "$now close"
 } >"$work/input.txt"
+# The unkilled rounds stay longer, so that every sector a kill left unfetched arrives too.
+awk -v more=$((whole_extra_ms)) '/^[0-9]+ close$/ { $1 += more } { print }' "$work/input.txt" >"$work/input-whole.txt"
 
+printf 'leak:libfontconfig\n' >"$work/lsan.supp"
 peer_pid= client_pid=
 cleanup() {
   [ -n "$client_pid" ] && kill -KILL "$client_pid" 2>/dev/null
@@ -154,10 +157,11 @@ for ((round = 1; round <= rounds; round++)); do
 
   whole=0
   { [ "$round" = 1 ] || [ $((round % 10)) = 0 ] || [ "$full_ms" = 0 ]; } && whole=1
-  kill_ms=0
-  [ "$whole" = 0 ] && kill_ms=$(( (RANDOM * 32768 + RANDOM) % full_ms ))
+  kill_ms=0 input=input-whole.txt
+  [ "$whole" = 0 ] && input=input.txt && kill_ms=$(( (RANDOM * 32768 + RANDOM) % full_ms ))
   (cd "$inst" && QUORIN_CONFIG_HOME=$work/config QUORIN_ANSWERS="I Agree,No" ALSOFT_DRIVERS=null \
-    QUORIN_INPUT_SCRIPT=$work/input.txt QUORIN_HEADLESS=1 \
+    LSAN_OPTIONS=suppressions=$work/lsan.supp \
+    QUORIN_INPUT_SCRIPT=$work/$input QUORIN_HEADLESS=1 \
     exec "$game_dir/Quorin_Client" "$(token_for "$(cat "$dir/peer.port")")" 2>"$dir/client.err" >"$dir/client.out") &
   client_pid=$!
   round_start=$(now_ms)
@@ -189,8 +193,12 @@ for ((round = 1; round <= rounds; round++)); do
   else
     phase=whole
     [ "$status" = 0 ] || fail "the client ended with status $status: $(tail -n 5 "$dir/client.err")"
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer' "$dir/client.err"; then
+      fail "sanitizer report: $(grep -m1 -E 'ERROR: |runtime error:' "$dir/client.err")"
+    fi
     grep -q 'sector request' "$dir/peer.log" || fail "the client never asked for the round's sectors"
-    [ "$full_ms" = 0 ] && full_ms=$run_ms
+    # Kills are drawn over the time of a short run: start-up to the end of its exit.
+    [ "$full_ms" = 0 ] && full_ms=$((run_ms - whole_extra_ms))
     whole_runs=$((whole_runs + 1))
   fi
   [ -e "$inst/CRASHES.TXT" ] && fail "crash report: $(head -c 2000 "$inst/CRASHES.TXT")"

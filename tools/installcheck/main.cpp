@@ -6,7 +6,8 @@
 //       and its .png copy). Each sector of map MAP the ledger gives a revision must hold what a
 //       world served under that revision: a world DIR holds NM<MAP>.MAP and revisions<MAP>.txt
 //       ("sector revision" lines) or mapdata.csm. Revisions from REVISION up are the changed
-//       sectors `vary` writes, their ground floors turned by (revision - REVISION) places.
+//       sectors `vary` writes, their ground floors turned by (revision - REVISION) places. Without
+//       a world the contents are not compared (a server that sent sectors of its own).
 //       A map file cut short before its index ends is what a start stopped while it made the file
 //       leaves: the next start sets it aside and fetches the map again, so it counts as repairable.
 //       Prints a line per fault and a summary; exits 1 on any fault.
@@ -173,7 +174,7 @@ int Check(const std::string& install, int map, const std::vector<std::string>& w
         }
         const size_t size = static_cast<size_t>(fs::file_size(entry.path()));
         if ((size - world::layout::kIndexSize) % 24 != 0) ++repairable;  // a record cut off at the end
-        if (name != "NM" + std::to_string(map) + ".MAP") continue;
+        if (name != "NM" + std::to_string(map) + ".MAP" || worldFolders.empty()) continue;
         // The contents of every sector the ledger lists.
         std::vector<World> worlds(worldFolders.size());
         for (size_t i = 0; i < worldFolders.size(); ++i)

@@ -8,6 +8,7 @@
 #include "drivers/export_binding.h"
 #include "formats/png.h"
 #include "formats/whole_file.h"
+#include "kill_rounds.h"
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "screenshot.h"
@@ -71,6 +72,27 @@ TEST_F(ScreenshotTest, StoresEachBackBufferFormatAsItsTwentyFourBitPixels) {
         EXPECT_TRUE(std::equal(std::begin(c.stored), std::end(c.stored), file.begin() + 128));
         display::UnloadGraphicsEngine();
     }
+}
+
+// Killed while it writes a screenshot, the game leaves the whole picture or none under its name.
+TEST_F(ScreenshotTest, AScreenshotKilledHalfwayLeavesNoCutOffPicture) {
+    Start(640, 480);
+    const auto figures = testing_support::RunKillRounds(
+        30, 34,
+        [] {
+            for (const auto& entry : fs::directory_iterator("SShots")) fs::remove(entry.path());
+            platform::ProfileWriteInt("Display", "ScreenShot", 0, display::SettingsFilePath());
+        },
+        [] { display::Screenshot(); },
+        []() -> std::string {
+            for (const auto& entry : fs::directory_iterator("SShots")) {
+                if (entry.path().extension() != ".QSA") continue;
+                if (fs::file_size(entry.path()) != 921728u)
+                    return entry.path().filename().string() + " is " + std::to_string(fs::file_size(entry.path())) + " bytes";
+            }
+            return "";
+        });
+    EXPECT_GT(figures.killedInTime, 0);
 }
 
 TEST_F(ScreenshotTest, A640By480ScreenshotHasItsSizeAndSides) {
