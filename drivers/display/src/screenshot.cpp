@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine.h"
 #include "entries.h"
 #include "formats/png.h"
 #include "formats/qsa.h"
-#include "formats/whole_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -22,6 +23,10 @@ constexpr char kPngSuffix[] = ".png";
 constexpr char kQsaSuffix[] = ".QSA";
 
 // Bytes 0..2 of a stored pixel.
+bool WriteAll(std::FILE* file, const std::vector<uint8_t>& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 void Store(uint8_t* to, uint32_t blue, uint32_t green, uint32_t red) {
     to[0] = static_cast<uint8_t>(blue);
     to[1] = static_cast<uint8_t>(green);
@@ -84,9 +89,20 @@ void Screenshot() {
     const std::vector<uint8_t> header = formats::QsaHeader(
         view.width, view.height, formats::ScreenshotDescription(number, view.width, view.height, bitsPerPixel));
     const std::vector<uint8_t> pixels = ScreenshotPixels(view);
-    // Written beside and moved into place whole: a game stopped halfway leaves no cut-off picture
-    // under the name. A failed write leaves nothing, and the number is used again next time.
-    if (!formats::ReplaceFile(path, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return;
+    // Written under a name of its own and then renamed: a game stopped halfway leaves no cut-off
+    // picture under the screenshot's name. The rename replaces the name itself, never a file a link
+    // there points to. A failed write leaves nothing, and the number is used again next time.
+    const std::string partial = path + ".partial";
+    std::remove(partial.c_str());  // left by a game stopped while it wrote
+    std::FILE* file = std::fopen(partial.c_str(), "wbx");
+    if (file == nullptr) return;
+    bool written = WriteAll(file, header) && WriteAll(file, pixels) && std::fflush(file) == 0 &&
+                   ::fsync(::fileno(file)) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return;
+    }
     platform::ProfileWriteInt(kScreenshotSection, kScreenshotCounterKey, number, SettingsFilePath());
     if (alsoPng) WritePngCopy(path, view.width, view.height, pixels);
 }

@@ -3,6 +3,7 @@
 // the action slots and the quick bar kept in quorin.ini from one run to the next.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -335,13 +336,13 @@ TEST_F(HotkeysTest, TheQuickBarRoundTripsThroughTheProfilePerCharacter) {
 
 // The game killed while it saves the quick bar leaves the bar of before or the new one, never a mix.
 TEST_F(HotkeysTest, AQuickBarSaveKilledHalfwayLeavesTheOldBarOrTheNew) {
-    static std::vector<Thing> things;
+    static std::vector<std::unique_ptr<Thing>> things;
     things.clear();
-    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) things.emplace_back(1000 + i);
+    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) things.push_back(std::make_unique<Thing>(1000 + i));
     client::HotkeySlots& slots = client::HotkeySlotsFor();
     slots.dragSourceFor = [](int32_t id) -> ui::DragSource* {
-        for (Thing& thing : things)
-            if (thing.id == id) return &thing;
+        for (auto& thing : things)
+            if (thing->id == id) return thing.get();
         return nullptr;
     };
     slots.quickBarObjectsReady = [] { return true; };
@@ -354,9 +355,9 @@ TEST_F(HotkeysTest, AQuickBarSaveKilledHalfwayLeavesTheOldBarOrTheNew) {
     };
     const std::vector<int32_t> before(panel::kQuickSlotCount, -1);
     std::vector<int32_t> after;
-    for (const Thing& thing : things) after.push_back(thing.id);
+    for (const auto& thing : things) after.push_back(thing->id);
     ASSERT_TRUE(client::LoadQuickBarOnce());
-    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) panel::QuickSlot(i)->Hold(&things[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) panel::QuickSlot(i)->Hold(things[static_cast<size_t>(i)].get());
 
     const auto figures = testing_support::RunKillRounds(
         30, 33,
@@ -376,6 +377,7 @@ TEST_F(HotkeysTest, AQuickBarSaveKilledHalfwayLeavesTheOldBarOrTheNew) {
     EXPECT_GT(figures.killedInTime, 0);
     ui::Close(panel::CurrentPanel());
     ui::LayoutAll();
+    things.clear();
 }
 
 TEST_F(HotkeysTest, PickUpTakesTheItemAtTheFeetUnlessParalysed) {
