@@ -77,12 +77,13 @@ cp "$work/kit/installed-maps/"* "$inst/"
 mkdir -p "$inst/SShots"
 printf '[Display]\r\nScreenShotPNG=1\r\n' >"$inst/quorin.ini"
 
-# The input: the way in with short pauses, a console setting, a screenshot, time for the round's
+# The input: the way in (2 s after the first menu frame, so that a busy machine has the login window
+# open) with short pauses, a console setting, a screenshot, time for the round's
 # sectors (one a second), another screenshot, and the window closed.
 {
-  DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 300 "$pause" 1000 |
+  DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 2000 "$pause" 1000 |
     grep -v ' close$'
-  now=$(DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 300 "$pause" 1000 |
+  now=$(DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 2000 "$pause" 1000 |
     awk '/^[0-9]/ && !/ close$/ { t = $1 } END { print t }')
   step() { echo "$now $*"; now=$((now + ${delay:-30})); }
   echo "# The console's fast tooltips switch (a setting written), a screenshot, the round's sectors."
@@ -92,15 +93,17 @@ printf '[Display]\r\nScreenShotPNG=1\r\n' >"$inst/quorin.ini"
   step "key down Enter"; delay=300 step "key up Enter"
   delay=240 step "key down F2"; delay=240 step "key up F2"
   # The sectors arrive about one a second from entering the game on.
-  entered=$(DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 300 "$pause" 1000 |
+  entered=$(DEMO_WAY_IN_ONLY=1 "$source_dir/scripts/demo-input.sh" "$account" "$password" rowan ember7 2000 "$pause" 1000 |
     awk '/^[0-9]/ && / key down F2$/ { t = $1 } END { print t }')
   [ "$now" -ge $((entered + changed * 1300)) ] || now=$((entered + changed * 1300))
   delay=240 step "key down F2"; delay=500 step "key up F2"
   echo "$now close"
 } | awk '
-  # The pointer rests 250 ms before each click: what a click acts on is what the last frame found
-  # under the pointer, and a busy machine draws few frames a second.
-  /^[0-9]+ / { $1 += shift } { print } / move [0-9]+ [0-9]+$/ { shift += 250 }' >"$work/input.txt"
+  # The pointer rests 250 ms before each click, the button is held 300 ms longer and the next step
+  # waits 200 ms more: the mouse is seen once a frame, so a press shorter than a frame is no press,
+  # and a busy machine draws few frames a second.
+  /^[0-9]+ / { $1 += shift } { print }
+  / move [0-9]+ [0-9]+$/ { shift += 250 } / button down [0-9]$/ { shift += 300 } / button up [0-9]$/ { shift += 200 }' >"$work/input.txt"
 # The unkilled rounds stay longer, so that every sector a kill left unfetched arrives too.
 awk -v more=$((whole_extra_ms)) '/^[0-9]+ close$/ { $1 += more } { print }' "$work/input.txt" >"$work/input-whole.txt"
 
@@ -128,7 +131,7 @@ token_for() {  # the client's launch token for a peer on 127.0.0.1:port
 }
 now_ms() { date +%s%3N; }
 
-# Where a kill landed, from the peer's log and the client's step log: what the run had reached.
+# Where a kill landed: what the run had reached by then, from the peer's log.
 phase_of() {
   local log=$1 answered
   answered=$(grep -c 'answered in form' "$log" 2>/dev/null)
