@@ -6,6 +6,7 @@
 #include "core/debug_switches.h"
 #include "platform/paths.h"
 #include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "world/legacy_map.h"
 #include "world/world_lines.h"
 
@@ -36,6 +37,8 @@ WorldSession::WorldSession() {
 void WorldSession::SetGameDirectory(const std::string& nativeFolder) {
     gameDirectory_ = nativeFolder;
     ledger_.SetPath(platform::NativePathIn(nativeFolder, kLedgerFileName));
+    // A game stopped while it recorded a sector leaves the new ledger beside the old, never renamed.
+    formats::RemoveLeftTemporaries(ledger_.Path());
 }
 
 std::string WorldSession::MapPath(int map) const {

@@ -1,10 +1,14 @@
 // The map file and its ledger when the game is killed while it writes them: a fresh map file never
 // stands beside a ledger that still calls its sectors current, and a sector's revision is in the
 // ledger only once the whole sector is in the file. Whatever else a kill leaves, the next start
-// fetches again.
+// fetches again, and it sweeps the ledger copy a kill left unrenamed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kill_rounds.h"
 #include "temp_folder.h"
@@ -105,6 +109,17 @@ TEST_F(KilledWritesTest, ASectorIsInTheLedgerOnlyOnceItIsWholeInTheFile) {
             return "";
         });
     EXPECT_GT(figures.killedInTime, 0);
+}
+
+TEST_F(KilledWritesTest, TheNextStartSweepsTheLedgerCopyAKillLeft) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string left = LedgerPath() + "." + std::to_string(gone) + ".0badc0de.3.partial";
+    std::ofstream(left) << "[map3]\nsector_x_0=1";
+    world::WorldSession session;
+    session.SetGameDirectory(folder.String());
+    EXPECT_FALSE(fs::exists(left));
 }
 
 }  // namespace
