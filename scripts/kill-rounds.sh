@@ -20,14 +20,14 @@
 #
 # Defaults: 20 rounds, a seed from the clock (printed; a failing round replays with --seed), the
 # release build's game directory. --pause is how long the way in waits after each request and new
-# window (default 700 ms, enough for a quiet machine; a sanitizer build wants 1500 or more).
+# window (default 1000 ms; a sanitizer build or a busy machine wants 1500).
 # It ends with its figures: rounds, kills and where they landed, files read back, sectors
 # compared; it fails on the first round whose files are not whole or whose next start does not play.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-rounds=20 seed= game_dir= work= pause=700 changed=4 whole_extra_ms=15000
+rounds=20 seed= game_dir= work= pause=1000 changed=4 whole_extra_ms=15000
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;

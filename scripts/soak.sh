@@ -86,7 +86,7 @@ if [ "$updater_kills" -gt 0 ]; then
 fi
 if [ "$client_kills" -gt 0 ]; then
   echo "soak: the client killed in $client_kills rounds"
-  pause=700; [ "$build" = dev ] && pause=1500
+  pause=1000; [ "$build" = dev ] && pause=1500
   "$source_dir/scripts/kill-rounds.sh" --rounds "$client_kills" --seed "$seed" --pause "$pause" \
     --game-dir "$game_dir" --work "$(dirname "$work")/kill-rounds" || { echo "soak: FAIL: the client's kill rounds"; exit 1; }
 fi

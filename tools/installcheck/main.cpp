@@ -202,6 +202,15 @@ int Check(const std::string& install, int map, const std::vector<std::string>& w
                       " is");
         }
     }
+    // Copies a kill left before their rename: the next start sweeps them (the settings' and the
+    // ledger's) or writes over them (a screenshot's).
+    for (const std::string& folder : {install, install + "/SShots"}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 8 && name.substr(name.size() - 8) == ".partial") ++repairable;
+        }
+    }
     // Screenshots.
     const std::string shots = install + "/SShots";
     if (fs::is_directory(shots)) {
