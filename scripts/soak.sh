@@ -16,10 +16,15 @@
 #   scripts/soak.sh [--minutes N | --seconds N] [--build release|dev] [--seed N] [--no-build]
 #                   [--memory-check on|off] [--work DIR] [--game-dir DIR] [--rate MESSAGES-A-SECOND]
 #                   [--round-seconds N] [--kill-every K] [--rounds N] [--updater-kills N]
+#                   [--client-kills N]
 #
 # --updater-kills N first runs the updater's kill test for N rounds (the `game` program killed at
 # random moments of a patch, every file then old or new, a rerun completing it; 500 for the full
 # campaign): it needs the dev build's tests (build/dev/tests/updater_tests).
+#
+# --client-kills N first runs N client kill rounds (scripts/kill-rounds.sh: short runs of the client
+# in one installation, each killed at a random moment from start-up to exit, every file it writes
+# then read back and the map sectors compared with the peer's; 500 for the full campaign).
 #
 # Kill rounds: every K-th round (default 3; 0: none) ends with the client killed (SIGKILL) at a random
 # moment of its hostile time instead of the peer's drop. The files the client writes must then be
@@ -35,6 +40,7 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0 updater_kills=0
+client_kills=0
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -50,6 +56,7 @@ while [ $# -gt 0 ]; do
     --kill-every) kill_every=$2; shift 2 ;;
     --rounds) most_rounds=$2; shift 2 ;;
     --updater-kills) updater_kills=$2; shift 2 ;;
+    --client-kills) client_kills=$2; shift 2 ;;
     *) echo "soak: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -76,6 +83,12 @@ if [ "$updater_kills" -gt 0 ]; then
     "$tests" --gtest_filter='*KilledAtAnyMoment*' >"${TMPDIR:-/tmp}/soak-updater-kills.txt" 2>&1 ||
     { tail -n 30 "${TMPDIR:-/tmp}/soak-updater-kills.txt"; echo "soak: FAIL: the updater's kill rounds"; exit 1; }
   echo "soak: the updater's $updater_kills kill rounds passed"
+fi
+if [ "$client_kills" -gt 0 ]; then
+  echo "soak: the client killed in $client_kills rounds"
+  pause=1000; [ "$build" = dev ] && pause=1500
+  "$source_dir/scripts/kill-rounds.sh" --rounds "$client_kills" --seed "$seed" --pause "$pause" \
+    --game-dir "$game_dir" --work "$(dirname "$work")/kill-rounds" || { echo "soak: FAIL: the client's kill rounds"; exit 1; }
 fi
 rm -rf "$work"
 mkdir -p "$work/kit"
@@ -139,6 +152,12 @@ check_files() {
   grep -q 'ScreenShotPNG=1' "$inst/quorin.ini" || { echo "soak: quorin.ini lost its settings"; ok=1; }
   if [ -e "$inst/mapdata.csm" ]; then
     profile_ok "$inst/mapdata.csm" || { echo "soak: the sector ledger is not a whole profile"; ok=1; }
+  fi
+  # Read back with the client's own readers where the checker is built (a record cut off at a map
+  # file's end is then what the next append writes over, not a fault).
+  if [ -x "$game_dir/quorin-installcheck" ]; then
+    "$game_dir/quorin-installcheck" check "$inst" 3 >"$inst/../installcheck.out" 2>&1 || { cat "$inst/../installcheck.out"; ok=1; }
+    return $ok
   fi
   for file in "$inst"/NM*.MAP; do
     [ -e "$file" ] || continue

@@ -48,6 +48,13 @@ void WriteConfigNumber(const char* section, const char* key, int32_t value) {
     WriteFileNumber(kConfigFileName, section, key, value);
 }
 
+void WriteConfigNumbers(const char* section, const std::vector<std::pair<std::string, int32_t>>& values) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(values.size());
+    for (const auto& [key, value] : values) texts.emplace_back(key, std::to_string(value));
+    platform::ProfileWriteStrings(section, texts, PathOf(kConfigFileName));
+}
+
 void WriteConfigText(const char* section, const char* key, const char* text) {
     WriteFileText(kConfigFileName, section, key, text);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace client {
 
@@ -26,6 +28,9 @@ inline constexpr const char* kTrackerPortKey = "TrackerPort";
 int32_t ReadConfigNumber(const char* section, const char* key, int32_t defaultValue);
 std::string ReadConfigText(const char* section, const char* key, const char* defaultValue);
 void WriteConfigNumber(const char* section, const char* key, int32_t value);
+// Several numbers of one section written together: one replacement of the file, so a crash never
+// leaves some of them new and the rest old.
+void WriteConfigNumbers(const char* section, const std::vector<std::pair<std::string, int32_t>>& values);
 void WriteConfigText(const char* section, const char* key, const char* text);
 
 // The same rules on another file of the program directory (langlist.ini, data files).

@@ -10,6 +10,7 @@
 #include "core/step_log.h"
 #include "core/text_files.h"
 #include "corvane/system.h"
+#include "formats/whole_file.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 
@@ -30,6 +31,8 @@ void ShowDriverText(const char* text) {
 
 bool LoadDataFiles() {
     LogStep("Loading data files...");
+    // A game stopped while it saved its settings leaves the new copy beside them, never renamed.
+    formats::RemoveLeftTemporaries(ProgramFilePath(kConfigFileName));
     if (SettingsLoad loadColours = ChatColoursLoader()) loadColours();
     for (const DataFileLoader& row : DataFileLoaders()) {
         if (row.load == nullptr || !row.load()) return Fail(std::string(kCouldNotLoadPrefix) + row.fileName);

@@ -273,11 +273,14 @@ void SaveQuickBar() {
     // A quick bar that was never loaded this run holds nothing of the player's: writing it would wipe
     // the one stored.
     if (!quickBarLoaded || quickBarOwner.empty()) return;
+    // All slots in one write: a bar saved key by key and cut short would come back half old.
+    std::vector<std::pair<std::string, int32_t>> keys;
     for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) {
         ui::IconSlot* slot = panel::QuickSlot(i);
         const int32_t id = slot != nullptr && slot->Held() != nullptr ? slot->Held()->GetDragId() : kEmptyQuickSlot;
-        WriteConfigNumber(kQuickBarSection, QuickBarKey(quickBarOwner, i).c_str(), id);
+        keys.emplace_back(QuickBarKey(quickBarOwner, i), id);
     }
+    WriteConfigNumbers(kQuickBarSection, keys);
 }
 
 void HeldKeyAction(int32_t) {}

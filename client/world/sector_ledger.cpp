@@ -1,5 +1,8 @@
 #include "world/sector_ledger.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/profile.h"
 
 namespace world {
@@ -74,7 +77,7 @@ bool SectorLedger::Record(int map, int sector, int revision) const {
 }
 
 bool SectorLedger::SetRevisions(int map, const std::array<int, kSectorCount>& revisions) const {
-    bool written = true;
+    std::vector<std::pair<std::string, std::string>> rows;
     for (int column = 0; column < kSectorsPerSide; ++column) {
         std::string row(kLedgerRowLength, ' ');
         for (int field = 0; field < kSectorsPerSide; ++field) {
@@ -83,16 +86,16 @@ bool SectorLedger::SetRevisions(int map, const std::array<int, kSectorCount>& re
             const std::string digits = std::to_string(revision);
             row.replace(static_cast<size_t>(field) * kLedgerFieldWidth, digits.size(), digits);
         }
-        written = platform::ProfileWriteString(Section(map).c_str(), Key(column).c_str(), Stored(row).c_str(), path_) && written;
+        rows.emplace_back(Key(column), Stored(row));
     }
-    return written;
+    // One write for the whole map: a file replaced row by row and cut short would mix two states.
+    return platform::ProfileWriteStrings(Section(map).c_str(), rows, path_);
 }
 
 bool SectorLedger::Reset(int map) const {
-    bool written = true;
-    for (int column = 0; column < kSectorsPerSide; ++column)
-        written = platform::ProfileWriteString(Section(map).c_str(), Key(column).c_str(), kMissingRow, path_) && written;
-    return written;
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int column = 0; column < kSectorsPerSide; ++column) rows.emplace_back(Key(column), kMissingRow);
+    return platform::ProfileWriteStrings(Section(map).c_str(), rows, path_);
 }
 
 }  // namespace world

@@ -6,6 +6,7 @@
 #include "core/debug_switches.h"
 #include "platform/paths.h"
 #include "formats/byte_fields.h"
+#include "formats/whole_file.h"
 #include "world/legacy_map.h"
 #include "world/world_lines.h"
 
@@ -36,6 +37,8 @@ WorldSession::WorldSession() {
 void WorldSession::SetGameDirectory(const std::string& nativeFolder) {
     gameDirectory_ = nativeFolder;
     ledger_.SetPath(platform::NativePathIn(nativeFolder, kLedgerFileName));
+    // A game stopped while it recorded a sector leaves the new ledger beside the old, never renamed.
+    formats::RemoveLeftTemporaries(ledger_.Path());
 }
 
 std::string WorldSession::MapPath(int map) const {
@@ -62,8 +65,11 @@ bool WorldSession::EnterMap(int map, int x, int y, int z) {
             result = LoadResult::kMissing;
         }
         if (result == LoadResult::kMissing) {
-            result = store_.Create(path);
+            // The ledger forgets the map's sectors before the empty file is made: stopped between the
+            // two the other way round, the next start would find an empty map whose sectors the ledger
+            // still calls current, and never fetch them.
             if (!ledger_.Reset(map)) WorldLine("The sector ledger " + ledger_.Path() + " could not be written.");
+            result = store_.Create(path);
         }
         if (result != LoadResult::kLoaded) WorldLine("The map file " + path + " could not be opened.");
         lastNoteX_ = lastNoteY_ = -1;

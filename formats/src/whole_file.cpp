@@ -1,6 +1,8 @@
 #include "formats/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,33 @@ bool Commit(const std::string& temporary, const std::string& target) {
 }
 
 }  // namespace
+
+int RemoveLeftTemporaries(const std::string& nativePath) {
+    if (nativePath.empty()) return 0;
+    const std::string target = ReplacementTarget(nativePath);
+    const std::string folder = FolderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1) + ".";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return 0;
+    int removed = 0;
+    static constexpr char kSuffix[] = ".partial";
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + sizeof kSuffix || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0)
+            continue;
+        // <target>.<pid>.<salt>.<sequence>.partial, as TemporaryBeside names them.
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || end == nullptr || *end != '.') continue;
+        if (pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+        const std::string path = folder + "/" + name;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& nativePath) {
     std::FILE* file = std::fopen(nativePath.c_str(), "rb");

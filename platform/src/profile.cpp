@@ -94,6 +94,22 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
     return !changed || formats::ReplaceFile(file, updated);
 }
 
+bool ProfileWriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& values,
+                         const std::string& file) {
+    if (section == nullptr || file.empty()) return false;
+    for (const auto& [key, value] : values)
+        if (!profile_text::IsStorable(section, key.c_str(), std::string_view(value))) return false;
+    std::string text;
+    if (!ReadWholeFile(file, &text)) return false;
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        bool this_changed = false;
+        text = profile_text::SetValue(text, section, key.c_str(), std::string_view(value), &this_changed);
+        changed = changed || this_changed;
+    }
+    return !changed || formats::ReplaceFile(file, text);
+}
+
 bool ProfileWriteInt(const char* section, const char* key, int32_t value, const std::string& file) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));

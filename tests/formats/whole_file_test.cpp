@@ -1,7 +1,9 @@
 // Whole-file reads and the durable replacement: a write that fails at any step leaves the old file
-// exactly as it was and no temporary file beside it.
+// exactly as it was and no temporary file beside it; the temporaries a killed program left are swept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +102,31 @@ TEST_F(WholeFileTest, PathWritersFillTheTemporaryFile) {
     EXPECT_EQ(fs::path(given).parent_path(), folder_.Path());  // beside the target: the rename stays on one disk
     EXPECT_FALSE(fs::exists(given));
     EXPECT_EQ(Text(formats::ReadWholeFile(target)), "records");
+}
+
+// What a program killed between writing its temporary and the rename leaves, and the next start's
+// sweep: temporaries of processes no longer running go, a running one's stays, nothing else is touched.
+TEST_F(WholeFileTest, TemporariesOfStoppedProgramsAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const char* names[] = {"quorin.ini", "other.ini"};
+    for (const char* name : names) std::ofstream(At(name)) << "[A]\nx=1\n";
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"quorin.ini." + dead + ".1a2b3c4d.0.partial", false},   // left by a killed program
+        {"quorin.ini." + dead + ".1a2b3c4d.17.partial", false},
+        {"quorin.ini." + live + ".1a2b3c4d.0.partial", true},    // a running program's write
+        {"other.ini." + dead + ".1a2b3c4d.0.partial", true},     // another file's
+        {"quorin.ini." + dead + ".1a2b3c4d.0.partial.txt", true},
+        {"quorin.ini.x.partial", true},
+        {"quorin.ini.bak", true},
+    };
+    for (const auto& [name, kept] : files) std::ofstream(At(name.c_str())) << "half";
+    EXPECT_EQ(formats::RemoveLeftTemporaries(At("quorin.ini")), 2);
+    for (const auto& [name, kept] : files) EXPECT_EQ(fs::exists(At(name.c_str())), kept) << name;
+    EXPECT_TRUE(fs::exists(At("quorin.ini")));
+    EXPECT_EQ(formats::RemoveLeftTemporaries(At("missing-folder/quorin.ini")), 0);
 }
 
 }  // namespace

@@ -247,6 +247,31 @@ TEST_F(ProfileTest, WritesThatWouldBreakTheFileAreRefused) {
     }
 }
 
+TEST_F(ProfileTest, SeveralKeysAreWrittenInOneReplacementOrNotAtAll) {
+    Write("[Hotkey]\nKEY_a_0=-1\nKEY_a_1=-1\n[Other]\nz=9\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+    ASSERT_TRUE(platform::ProfileWriteStrings("Hotkey", {{"KEY_a_0", "1004"}, {"KEY_a_1", "-1"}, {"KEY_a_2", "7"}}, file_));
+    EXPECT_EQ(Read(), "[Hotkey]\nKEY_a_0=1004\nKEY_a_1=-1\nKEY_a_2=7\n[Other]\nz=9\n");
+    // One new file took the old one's place (the replacement is whole), not one per key.
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    for (const auto& entry : fs::directory_iterator(folder_)) EXPECT_EQ(entry.path().filename(), "quorin.ini");
+
+    // One key that would break the file refuses the whole batch.
+    const std::string kept = Read();
+    EXPECT_FALSE(platform::ProfileWriteStrings("Hotkey", {{"KEY_a_0", "5"}, {"a=b", "1"}}, file_));
+    EXPECT_FALSE(platform::ProfileWriteStrings("Hotkey", {{"KEY_a_0", "5\n[X]"}}, file_));
+    EXPECT_FALSE(platform::ProfileWriteStrings(nullptr, {{"KEY_a_0", "5"}}, file_));
+    EXPECT_EQ(Read(), kept);
+    // Nothing to change leaves the file as it is.
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+    EXPECT_TRUE(platform::ProfileWriteStrings("Hotkey", {{"KEY_a_0", "1004"}}, file_));
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 TEST_F(ProfileTest, SectionsAndKeysAreListedAndRemoved) {
     Write(kSample);
     EXPECT_EQ(platform::ProfileSectionNames(file_), (std::vector<std::string>{"Drivers", "Display"}));

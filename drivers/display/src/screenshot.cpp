@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine.h"
 #include "entries.h"
 #include "formats/png.h"
@@ -21,14 +23,14 @@ constexpr char kPngSuffix[] = ".png";
 constexpr char kQsaSuffix[] = ".QSA";
 
 // Bytes 0..2 of a stored pixel.
+bool WriteAll(std::FILE* file, const std::vector<uint8_t>& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 void Store(uint8_t* to, uint32_t blue, uint32_t green, uint32_t red) {
     to[0] = static_cast<uint8_t>(blue);
     to[1] = static_cast<uint8_t>(green);
     to[2] = static_cast<uint8_t>(red);
-}
-
-bool WriteAll(std::FILE* file, const std::vector<uint8_t>& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 // The PNG copy: the same pixels, fully opaque. A failure here costs only the copy.
@@ -83,18 +85,22 @@ void Screenshot() {
     std::snprintf(name, sizeof name, kScreenshotNamePattern, kScreenshotFolder, number);
     // The folder is not made here: a player without one has chosen not to keep screenshots.
     const std::string path = platform::NativePathIn(platform::CurrentDirectory(), name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-
     const int32_t bitsPerPixel = static_cast<int32_t>(FormatOf(view.kind).bitCount);
     const std::vector<uint8_t> header = formats::QsaHeader(
         view.width, view.height, formats::ScreenshotDescription(number, view.width, view.height, bitsPerPixel));
     const std::vector<uint8_t> pixels = ScreenshotPixels(view);
-    bool written = WriteAll(file, header) && WriteAll(file, pixels);
+    // Written under a name of its own and then renamed: a game stopped halfway leaves no cut-off
+    // picture under the screenshot's name. The rename replaces the name itself, never a file a link
+    // there points to. A failed write leaves nothing, and the number is used again next time.
+    const std::string partial = path + ".partial";
+    std::remove(partial.c_str());  // left by a game stopped while it wrote
+    std::FILE* file = std::fopen(partial.c_str(), "wbx");
+    if (file == nullptr) return;
+    bool written = WriteAll(file, header) && WriteAll(file, pixels) && std::fflush(file) == 0 &&
+                   ::fsync(::fileno(file)) == 0;
     written = std::fclose(file) == 0 && written;
-    if (!written) {
-        // A cut-off file would be refused by the viewer anyway; the number is used again next time.
-        std::remove(path.c_str());
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
         return;
     }
     platform::ProfileWriteInt(kScreenshotSection, kScreenshotCounterKey, number, SettingsFilePath());

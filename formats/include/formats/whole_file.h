@@ -36,4 +36,9 @@ bool ReplaceFile(const std::string& nativePath, std::string_view bytes);
 // `write` creates and fills the temporary file it is given and returns false to give up.
 bool ReplaceFileWith(const std::string& nativePath, const std::function<bool(const std::string& temporary)>& write);
 
+// Removes the temporaries a replacement of `nativePath` left when its program was stopped before
+// the rename (killed, or the machine lost power): those of processes no longer running. A
+// replacement under way in a running program keeps its file. Returns how many were removed.
+int RemoveLeftTemporaries(const std::string& nativePath);
+
 }  // namespace formats

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,6 +43,11 @@ bool ProfileHasKey(const char* section, const char* key, const std::string& file
 
 // Writes the value; `value` nullptr removes the key. Returns false when the file cannot be written.
 bool ProfileWriteString(const char* section, const char* key, const char* value, const std::string& file);
+
+// Writes several keys of one section in a single replacement of the file, so a crash leaves either
+// all of them or none. False (and nothing written) when any of them could not be stored.
+bool ProfileWriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& values,
+                         const std::string& file);
 
 // Writes the number as decimal text.
 bool ProfileWriteInt(const char* section, const char* key, int32_t value, const std::string& file);

@@ -3,6 +3,7 @@
 // the action slots and the quick bar kept in quorin.ini from one run to the next.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/config_file.h"
 #include "core/frame_timing.h"
 #include "game/hotkeys.h"
+#include "kill_rounds.h"
 #include "temp_folder.h"
 #include "ui/drag_and_drop.h"
 #include "ui/icon_slot.h"
@@ -330,6 +332,52 @@ TEST_F(HotkeysTest, TheQuickBarRoundTripsThroughTheProfilePerCharacter) {
     EXPECT_EQ(client::QuickBarKey("Boromir", 3), "KEY_Boromir_3");
     ui::Close(panel::CurrentPanel());
     ui::LayoutAll();
+}
+
+// The game killed while it saves the quick bar leaves the bar of before or the new one, never a mix.
+TEST_F(HotkeysTest, AQuickBarSaveKilledHalfwayLeavesTheOldBarOrTheNew) {
+    static std::vector<std::unique_ptr<Thing>> things;
+    things.clear();
+    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) things.push_back(std::make_unique<Thing>(1000 + i));
+    client::HotkeySlots& slots = client::HotkeySlotsFor();
+    slots.dragSourceFor = [](int32_t id) -> ui::DragSource* {
+        for (auto& thing : things)
+            if (thing->id == id) return thing.get();
+        return nullptr;
+    };
+    slots.quickBarObjectsReady = [] { return true; };
+    slots.ownPlayerName = [] { return std::string("Arwen"); };
+    const auto bar = [] {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < panel::kQuickSlotCount; ++i)
+            ids.push_back(client::ReadConfigNumber("Hotkey", client::QuickBarKey("Arwen", i).c_str(), -2));
+        return ids;
+    };
+    const std::vector<int32_t> before(panel::kQuickSlotCount, -1);
+    std::vector<int32_t> after;
+    for (const auto& thing : things) after.push_back(thing->id);
+    ASSERT_TRUE(client::LoadQuickBarOnce());
+    for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) panel::QuickSlot(i)->Hold(things[static_cast<size_t>(i)].get());
+
+    const auto figures = testing_support::RunKillRounds(
+        30, 33,
+        [&] {
+            std::vector<std::pair<std::string, int32_t>> empty;
+            for (int32_t i = 0; i < panel::kQuickSlotCount; ++i) empty.emplace_back(client::QuickBarKey("Arwen", i), -1);
+            client::WriteConfigNumbers("Hotkey", empty);
+        },
+        [] { client::SaveQuickBar(); },
+        [&]() -> std::string {
+            const std::vector<int32_t> now = bar();
+            if (now == before || now == after) return "";
+            std::string text = "the bar is a mix:";
+            for (int32_t id : now) text += " " + std::to_string(id);
+            return text;
+        });
+    EXPECT_GT(figures.killedInTime, 0);
+    ui::Close(panel::CurrentPanel());
+    ui::LayoutAll();
+    things.clear();
 }
 
 TEST_F(HotkeysTest, PickUpTakesTheItemAtTheFeetUnlessParalysed) {

@@ -1,13 +1,18 @@
 // Screenshots: the stored bytes for each back-buffer format, the header, the numbering through
-// [Display] ScreenShot, the SShots folder, failures that leave no file and no new number, the PNG
-// copy, and the entry bound from Q_DDraw2.so.
+// [Display] ScreenShot, the SShots folder, failures and kills that leave no file and no new number,
+// a link under the name replaced rather than followed, the PNG copy, and the entry bound from
+// Q_DDraw2.so.
 #include <filesystem>
 #include <fstream>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "display_test_support.h"
 #include "drivers/export_binding.h"
 #include "formats/png.h"
 #include "formats/whole_file.h"
+#include "kill_rounds.h"
 #include "platform/library.h"
 #include "platform/profile.h"
 #include "screenshot.h"
@@ -73,6 +78,27 @@ TEST_F(ScreenshotTest, StoresEachBackBufferFormatAsItsTwentyFourBitPixels) {
     }
 }
 
+// Killed while it writes a screenshot, the game leaves the whole picture or none under its name.
+TEST_F(ScreenshotTest, AScreenshotKilledHalfwayLeavesNoCutOffPicture) {
+    Start(640, 480);
+    const auto figures = testing_support::RunKillRounds(
+        30, 34,
+        [] {
+            for (const auto& entry : fs::directory_iterator("SShots")) fs::remove(entry.path());
+            platform::ProfileWriteInt("Display", "ScreenShot", 0, display::SettingsFilePath());
+        },
+        [] { display::Screenshot(); },
+        []() -> std::string {
+            for (const auto& entry : fs::directory_iterator("SShots")) {
+                if (entry.path().extension() != ".QSA") continue;
+                if (fs::file_size(entry.path()) != 921728u)
+                    return entry.path().filename().string() + " is " + std::to_string(fs::file_size(entry.path())) + " bytes";
+            }
+            return "";
+        });
+    EXPECT_GT(figures.killedInTime, 0);
+}
+
 TEST_F(ScreenshotTest, A640By480ScreenshotHasItsSizeAndSides) {
     Start(640, 480);
     display::Screenshot();
@@ -120,15 +146,40 @@ TEST_F(ScreenshotTest, WithoutAFileNothingIsLeftAndTheNumberStays) {
     EXPECT_EQ(Counter(), 0);
     EXPECT_FALSE(fs::exists("SShots"));
 
-    // A file that cannot be written in full is removed rather than left cut off.
+    // A file that cannot be written in full (the size limit below the picture's) leaves nothing,
+    // not even its temporary, rather than a cut-off picture.
     fs::create_directory("SShots");
-    fs::create_symlink("/dev/full", "SShots/Quorin1.QSA");
-    display::Screenshot();
-    EXPECT_FALSE(fs::exists(fs::symlink_status("SShots/Quorin1.QSA")));
+    {
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &previous);
+        struct rlimit before {};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        struct rlimit small = before;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        display::Screenshot();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+    }
+    EXPECT_TRUE(fs::is_empty("SShots"));
     EXPECT_EQ(Counter(), 0);
     display::Screenshot();
-    EXPECT_TRUE(fs::exists("SShots/Quorin1.QSA"));
+    EXPECT_EQ(fs::file_size("SShots/Quorin1.QSA"), 128u + 8u * 8u * 3u);
     EXPECT_EQ(Counter(), 1);
+
+    // A link under the next name is replaced by the picture; the file it pointed to is left alone.
+    {
+        std::ofstream("elsewhere.txt") << "kept";
+    }
+    fs::create_symlink(fs::absolute("elsewhere.txt"), "SShots/Quorin2.QSA");
+    display::Screenshot();
+    EXPECT_FALSE(fs::is_symlink("SShots/Quorin2.QSA"));
+    EXPECT_EQ(fs::file_size("SShots/Quorin2.QSA"), 128u + 8u * 8u * 3u);
+    EXPECT_EQ(fs::file_size("elsewhere.txt"), 4u);
+    fs::remove("elsewhere.txt");
+    fs::remove("SShots/Quorin2.QSA");
+    platform::ProfileWriteInt("Display", "ScreenShot", 1, display::SettingsFilePath());
 
     // No started engine: nothing at all.
     display::UnloadGraphicsEngine();
