@@ -103,8 +103,8 @@ TEST_F(EditorsTest, SpawnSaveClampsTheRectangleAndPacksThirtySixBytes) {
     editor::SpawnEditor spawn(Sender(), Lines());
     spawn.Open();
     sent.clear();
-    for (const editor::SpawnFields& f : {editor::SpawnFields{"", "5", "1 [Rat]"}, editor::SpawnFields{"5", "x", "1 [Rat]"},
-                                         editor::SpawnFields{"5", "5", "[none]"}, editor::SpawnFields{"5", "5", "1 [Rat]", "", "lots"}}) {
+    for (const editor::SpawnFields& f : {editor::SpawnFields{"", "5", "1 [Rat]", "", ""}, editor::SpawnFields{"5", "x", "1 [Rat]", "", ""},
+                                         editor::SpawnFields{"5", "5", "[none]", "", ""}, editor::SpawnFields{"5", "5", "1 [Rat]", "", "lots"}}) {
         spawn.Fields() = f;
         EXPECT_FALSE(spawn.Save(3));
     }
