@@ -50,27 +50,9 @@ map=3 first_varied=100
 
 rm -rf "$work"
 mkdir -p "$work/kit"
-# The demo content from the tests' datakit cache beside the game directory when it holds a complete
-# one newer than datakit, else written now (as scripts/soak.sh does).
-fnv1a() {
-  local text=$1 h=1469598103934665603 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    printf -v c %d "'${text:i:1}"
-    h=$(((h ^ c) * 1099511628211))
-  done
-  printf %016x "$h"
-}
-cached=
-for entry in "$game_dir/../datakit-cache/"*-"$(fnv1a $'inst\ntree\naccounts.txt\n')"; do
-  [ -e "$entry/.complete" ] && [ "$entry/.complete" -nt "$game_dir/datakit" ] && cached=$entry
-done
-if [ -n "$cached" ]; then
-  cp -r "$cached/." "$work/kit/"
-else
-  (cd "$work/kit" && "$game_dir/datakit" inst tree accounts.txt >datakit.out 2>&1) ||
-    { echo "kill-rounds: datakit failed"; cat "$work/kit/datakit.out"; exit 1; }
-fi
-read -r account password < <(awk '$1 == "account" { print $2, $3; exit }' "$work/kit/accounts.txt")
+# The demo content and the account to play it with.
+source "$source_dir/scripts/demo-content.sh"
+demo_content "$game_dir" "$work/kit" kill-rounds || exit 1
 inst=$work/inst
 cp -r "$work/kit/inst" "$inst"
 cp "$work/kit/installed-maps/"* "$inst/"
