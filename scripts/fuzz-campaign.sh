@@ -9,6 +9,7 @@
 #
 # A finding stops that target; its input is kept in build/fuzz/findings and the script exits 1 at
 # the end. Runs at the lowest scheduling priority, so it can use a machine's idle time.
+# QUORIN_FUZZ_TABLE names another table file, so that two campaigns can run side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-table=build/fuzz/campaign.txt
+table=${QUORIN_FUZZ_TABLE:-build/fuzz/campaign.txt}
 printf '%-28s %12s %8s %8s %8s %8s %s\n' target executions seconds cov ft corpus result | tee "$table"
 failed=0
 for name in "${targets[@]}"; do
