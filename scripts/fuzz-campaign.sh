@@ -25,8 +25,13 @@ else
   for target in build/fuzz/fuzz/fuzz_*; do targets+=("$(basename "$target")"); done
 fi
 
-work=$(mktemp -d)
+# The targets' scratch files (the readers meet their inputs as files) live in memory where the
+# machine has a tmpfs: the durable writes' fsync then does not wait on a disk, which makes the
+# ledger's target eight times quicker, and the scratch folders go with the run.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
 table=${QUORIN_FUZZ_TABLE:-build/fuzz/campaign.txt}
 printf '%-28s %12s %8s %8s %8s %8s %s\n' target executions seconds cov ft corpus result | tee "$table"
 failed=0
