@@ -16,18 +16,19 @@
 # restart repairs whatever a kill left for it. (On a machine too busy to draw, a whole run may end
 # before the last of them came, or its way in may miss a click; both are counted, not failed.)
 #
-#   scripts/kill-rounds.sh [--rounds N] [--seed N] [--game-dir DIR] [--work DIR] [--pause MS]
+#   scripts/kill-rounds.sh [--rounds N] [--seed N] [--game-dir DIR] [--work DIR] [--pause MS] [--lanes N]
 #
 # Defaults: 20 rounds, a seed from the clock (printed; a failing round replays with --seed), the
 # release build's game directory. --pause is how long the way in waits after each request and new
-# window (default 1000 ms; a sanitizer build or a busy machine wants 1500).
+# window (default 1000 ms; a sanitizer build or a busy machine wants 1500). --lanes N plays N
+# installations side by side (default 1), each with its share of the rounds.
 # It ends with its figures: rounds, kills and where they landed, files read back, sectors
 # compared; it fails on the first round whose files are not whole or whose next start does not play.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
-rounds=20 seed= game_dir= work= pause=1000 changed=4 whole_extra_ms=15000
+rounds=20 seed= game_dir= work= pause=1000 changed=4 whole_extra_ms=15000 lanes=1
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;
@@ -35,6 +36,7 @@ while [ $# -gt 0 ]; do
     --game-dir) game_dir=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --pause) pause=$2; shift 2 ;;
+    --lanes) lanes=$2; shift 2 ;;
     *) echo "kill-rounds: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -47,6 +49,44 @@ for program in Quorin_Client quorin-testserver quorin-installcheck datakit; do
 done
 check=$game_dir/quorin-installcheck
 map=3 first_varied=100
+
+# Lanes: a round mostly waits on the client's way in, not on the processor, so a long campaign plays
+# several installations side by side. Each lane is this script on its own installation, with its own
+# peers, its share of the rounds and the seed after the previous lane's; its lines come prefixed
+# with its number, and the campaign's figures are the lanes' summed.
+if [ "$lanes" -gt 1 ]; then
+  rm -rf "$work" && mkdir -p "$work"
+  started=$(date +%s)
+  pids=()
+  for ((lane = 1; lane <= lanes; lane++)); do
+    share=$((rounds / lanes + (lane <= rounds % lanes ? 1 : 0)))
+    "$0" --rounds "$share" --seed $((seed + lane - 1)) --game-dir "$game_dir" --work "$work/lane$lane" --pause "$pause" \
+      > >(tee "$work/lane$lane.out" | sed -u "s/^/lane $lane: /") 2>&1 &
+    pids+=($!)
+  done
+  status=0
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  sleep 0.2  # the lanes' last lines through their prefixes
+  sum() { sed -nE "$1" "$work"/lane*.out | awk '{ n += $1 } END { print n + 0 }'; }
+  echo "kill-rounds: figures of $lanes lanes after $(($(date +%s) - started)) s, seeds $seed-$((seed + lanes - 1)):" \
+       "$(sum 's/^kill-rounds: figures .*: ([0-9]+) rounds,.*/\1/p') rounds," \
+       "$(sum 's/^kill-rounds: figures .* ([0-9]+) kills,.*/\1/p') kills," \
+       "$(sum 's/^kill-rounds: figures .* ([0-9]+) whole runs.*/\1/p') whole runs" \
+       "($(sum 's/^kill-rounds: figures .* ([0-9]+) of them missed.*/\1/p') of them missed the way in)"
+  landed_in=
+  for phase in start-up menu login game transfer after-transfer ended-first; do
+    landed_in+=" $phase $(sum "s/^  kills landed in:.* $phase ([0-9]+).*/\1/p"),"
+  done
+  echo "  kills landed in:${landed_in%,}"
+  echo "  whole runs: sectors fetched $(sum 's/^  whole runs: sectors fetched ([0-9]+),.*/\1/p')," \
+       "runs that ended before all of their round's sectors came: $(sum "s/^  whole runs: .*came: ([0-9]+)/\1/p")"
+  echo "  files read back: $(sum 's/^  files read back: ([0-9]+),.*/\1/p')," \
+       "map sectors compared with the peer's: $(sum "s/.*compared with the peer's: ([0-9]+),.*/\1/p")," \
+       "files left for the next start to repair: $(sum 's/.*to repair: ([0-9]+)$/\1/p')"
+  if [ "$status" != 0 ]; then echo "kill-rounds: FAILED (lanes: $(grep -l 'kill-rounds: FAILED' "$work"/lane*.out | xargs -n1 basename | tr '\n' ' '))"; exit 1; fi
+  echo "kill-rounds: passed"
+  exit 0
+fi
 
 rm -rf "$work"
 mkdir -p "$work/kit"
@@ -98,19 +138,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-token_for() {  # the client's launch token for a peer on 127.0.0.1:port
-  local key=$((0x2A5C)) port=$(($1 - 12805)) token="#qc" byte
-  letters() {
-    local value=$1 digits=$2 out= shift
-    for ((shift = 4 * (digits - 1); shift >= 0; shift -= 4)); do
-      out+=$(printf "\\$(printf %03o $((65 + ((value >> shift) & 15))))")
-    done
-    printf %s "$out"
-  }
-  token+=$(letters $((key ^ 0x6B1E)) 4)$(letters $(((port ^ key) & 0xFFFF)) 4)
-  for byte in 127 0 0 1; do token+=$(letters $((byte ^ (key & 255))) 2); done
-  printf %s "$token"
-}
 now_ms() { date +%s%3N; }
 
 # Where a kill landed: what the run had reached by then, from the peer's log.

@@ -16,7 +16,7 @@
 #   scripts/soak.sh [--minutes N | --seconds N] [--build release|dev] [--seed N] [--no-build]
 #                   [--memory-check on|off] [--work DIR] [--game-dir DIR] [--rate MESSAGES-A-SECOND]
 #                   [--round-seconds N] [--kill-every K] [--rounds N] [--updater-kills N]
-#                   [--client-kills N]
+#                   [--client-kills N] [--kill-lanes N]
 #
 # --updater-kills N first runs the updater's kill test for N rounds (the `game` program killed at
 # random moments of a patch, every file then old or new, a rerun completing it; 500 for the full
@@ -24,7 +24,8 @@
 #
 # --client-kills N first runs N client kill rounds (scripts/kill-rounds.sh: short runs of the client
 # in one installation, each killed at a random moment from start-up to exit, every file it writes
-# then read back and the map sectors compared with the peer's; 500 for the full campaign).
+# then read back and the map sectors compared with the peer's; 500 for the full campaign), in
+# --kill-lanes installations side by side (default 3: a round mostly waits on the client's way in).
 #
 # Kill rounds: every K-th round (default 3; 0: none) ends with the client killed (SIGKILL) at a random
 # moment of its hostile time instead of the peer's drop. The files the client writes must then be
@@ -40,7 +41,7 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0 updater_kills=0
-client_kills=0
+client_kills=0 kill_lanes=3
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -57,6 +58,7 @@ while [ $# -gt 0 ]; do
     --rounds) most_rounds=$2; shift 2 ;;
     --updater-kills) updater_kills=$2; shift 2 ;;
     --client-kills) client_kills=$2; shift 2 ;;
+    --kill-lanes) kill_lanes=$2; shift 2 ;;
     *) echo "soak: unknown argument $1"; exit 2 ;;
   esac
 done
@@ -87,7 +89,7 @@ fi
 if [ "$client_kills" -gt 0 ]; then
   echo "soak: the client killed in $client_kills rounds"
   pause=1000; [ "$build" = dev ] && pause=1500
-  "$source_dir/scripts/kill-rounds.sh" --rounds "$client_kills" --seed "$seed" --pause "$pause" \
+  "$source_dir/scripts/kill-rounds.sh" --rounds "$client_kills" --lanes "$kill_lanes" --seed "$seed" --pause "$pause" \
     --game-dir "$game_dir" --work "$(dirname "$work")/kill-rounds" || { echo "soak: FAIL: the client's kill rounds"; exit 1; }
 fi
 rm -rf "$work"
@@ -106,20 +108,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The client's launch token for a peer on 127.0.0.1:port (the token's letters stand for hex digits).
-token_for() {
-  local key=$((0x2A5C)) port=$(($1 - 12805)) token="#qc" value digits shift byte
-  letters() {
-    local value=$1 digits=$2 out= shift
-    for ((shift = 4 * (digits - 1); shift >= 0; shift -= 4)); do
-      out+=$(printf "\\$(printf %03o $((65 + ((value >> shift) & 15))))")
-    done
-    printf %s "$out"
-  }
-  token+=$(letters $((key ^ 0x6B1E)) 4)$(letters $(((port ^ key) & 0xFFFF)) 4)
-  for byte in 127 0 0 1; do token+=$(letters $((byte ^ (key & 255))) 2); done
-  printf %s "$token"
-}
 rss_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 frames_of() { awk '{ print $2 }' "$1" 2>/dev/null || echo 0; }
 
