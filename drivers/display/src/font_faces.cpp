@@ -251,6 +251,8 @@ const Glyph& GlyphOf(Font& font, char32_t character) {
     }
     // Index 0 is the face's missing-character box: shown rather than dropping the character.
     if (!Render(*handle, index, &glyph)) glyph = Glyph{};
+    // Callers hold a glyph only until their next call, so emptying the strip here is safe.
+    if (font.glyphs.size() >= kMostKeptGlyphs) font.glyphs.clear();
     return font.glyphs.emplace(character, std::move(glyph)).first->second;
 }
 

@@ -4,6 +4,7 @@
 // face that has it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,8 +53,13 @@ struct FallbackOrderDeleter {
     void operator()(FallbackOrder* order) const;
 };
 
+// A font keeps at most this many rendered characters. A page of Chinese uses a few thousand; a
+// server that sends text of ever new characters would otherwise grow memory without end. When the
+// strip is full it starts afresh: the characters in use come back at their next drawing.
+inline constexpr size_t kMostKeptGlyphs = 8192;
+
 // A font ready to draw: the chosen face, faces taken in for characters it lacks, and the rendered
-// characters so far (the font's strip).
+// characters so far (the font's strip, at most kMostKeptGlyphs).
 struct Font {
     FontRequest request;
     FacePointer face;

@@ -323,6 +323,25 @@ TEST_F(TextTest, ManyDifferentMissingCharactersAskForOneFallbackOrder) {
     EXPECT_EQ(display::TextBatch(0, 0, 0, 0, 0, 0), 1);
 }
 
+// A flood of ever new characters keeps the font's rendered strip bounded, and a character drawn
+// again after the strip started afresh looks and measures as before.
+TEST_F(TextTest, RenderedCharactersStayBoundedUnderAFloodOfNewOnes) {
+    Start(64, 32, PixelKind::k565);
+    const int32_t slot = display::FeCreateFont("Arial", 12, 0, 0);
+    display::Font& font = *display::SlotAt(slot)->font;
+    const display::Glyph first = display::GlyphOf(font, U'W');
+    for (char32_t c = 0x4E00; c < 0x4E00 + 2 * display::kMostKeptGlyphs + 100; ++c) {
+        (void)display::GlyphOf(font, c);
+        ASSERT_LE(font.glyphs.size(), display::kMostKeptGlyphs);
+    }
+    ASSERT_EQ(font.glyphs.count(U'W'), 0u);  // the strip started afresh since
+    const display::Glyph again = display::GlyphOf(font, U'W');
+    EXPECT_EQ(again.advance, first.advance);
+    EXPECT_EQ(again.width, first.width);
+    EXPECT_EQ(again.height, first.height);
+    EXPECT_EQ(again.coverage, first.coverage);
+}
+
 TEST_F(TextTest, NothingIsDrawnOrMeasuredWithoutAnEngine) {
     const int32_t slot = display::FeCreateFont("Arial", 10, 0, 0);
     EXPECT_EQ(display::FeDrawText("text", 0, 0, 10, 10, slot, -1, -1, 0, 0xFFFFFF), 1);
