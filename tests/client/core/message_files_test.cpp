@@ -171,4 +171,63 @@ TEST_F(MessageFilesTest, OpenFilesSeeRecordsTheEditorWrites) {
     EXPECT_EQ(client::ReadMessage(&files_, 1).text, u"added");
 }
 
+// The editor writes a record in place and keeps a whole copy beside the file until it is there. A
+// program killed in the middle leaves the copy and a torn record; whatever opens the file next puts
+// the record in whole. A copy that is not one whole record is dropped and changes nothing.
+TEST_F(MessageFilesTest, ARecordCutOffByAKillIsPutInWholeByTheNextOpen) {
+    const fs::path file = folder_.Path() / "english.lan";
+    const fs::path pending = folder_.Path() / "english.lan.pending";
+    auto kill_during_write = [&](uint32_t number, std::u16string_view text, uint32_t attribute, size_t copyBytes) {
+        WriteRecords(file, {RecordBytes(u"zero", 1), RecordBytes(u"one", 2)});
+        std::vector<unsigned char> copy = {static_cast<unsigned char>(number), static_cast<unsigned char>(number >> 8), 0, 0};
+        const std::vector<unsigned char> record = RecordBytes(text, attribute);
+        copy.insert(copy.end(), record.begin(), record.end());
+        copy.resize(copyBytes);
+        std::ofstream(pending, std::ios::binary).write(reinterpret_cast<const char*>(copy.data()), copy.size());
+        if (number < 2) {  // the first 100 bytes of the new record reached the file
+            std::fstream torn(file, std::ios::in | std::ios::out | std::ios::binary);
+            torn.seekp(number * client::kMessageRecordBytes);
+            torn.write(reinterpret_cast<const char*>(record.data()), 100);
+        }
+    };
+    using Open = void (*)(MessageFiles*);
+    struct Case {
+        const char* what;
+        Open open;
+    } opens[] = {
+        {"the game's open", [](MessageFiles* files) { client::OpenMessageFiles(files, "english"); }},
+        {"the editor's load", [](MessageFiles*) {
+             MessageRecord ignored;
+             ASSERT_TRUE(client::LoadMessageRecord("English.LAN", 0, &ignored));
+         }},
+        {"the editor's next write", [](MessageFiles*) { ASSERT_TRUE(client::WriteMessageRecord("English.LAN", 0, u"zero", 1)); }},
+    };
+    for (const Case& c : opens) {
+        SCOPED_TRACE(c.what);
+        // A torn record 1, and a record 3 beyond the end of the file.
+        for (uint32_t number : {1u, 3u}) {
+            kill_during_write(number, u"Ein langer neuer Text", 77, 4 + client::kMessageRecordBytes);
+            c.open(&files_);
+            client::CloseMessageFiles(&files_);
+            EXPECT_FALSE(fs::exists(pending));
+            client::OpenMessageFiles(&files_, "english");
+            EXPECT_EQ(client::ReadMessage(&files_, 0).text, u"zero");
+            EXPECT_EQ(client::ReadMessage(&files_, number).text, u"Ein langer neuer Text") << number;
+            EXPECT_EQ(client::ReadMessage(&files_, number).attribute, 77u) << number;
+            if (number == 3) EXPECT_EQ(client::ReadMessage(&files_, 1).text, u"one");
+            EXPECT_EQ(fs::file_size(file), (number + 1) * client::kMessageRecordBytes);
+            client::CloseMessageFiles(&files_);
+        }
+        // A copy cut short is dropped; the file stays as it was.
+        kill_during_write(5, u"cut", 3, 300);
+        c.open(&files_);
+        client::CloseMessageFiles(&files_);
+        EXPECT_FALSE(fs::exists(pending));
+        EXPECT_EQ(fs::file_size(file), 2 * client::kMessageRecordBytes);
+    }
+    // A write that ends leaves no copy behind.
+    ASSERT_TRUE(client::WriteMessageRecord("English.LAN", 1, u"eins", 2));
+    EXPECT_FALSE(fs::exists(pending));
+}
+
 }  // namespace
