@@ -287,6 +287,11 @@ AmountPrompt::AmountPrompt(ui::Window* parent, int32_t maximum, std::function<vo
     ui::Activate(box);
 }
 
+AmountPrompt::~AmountPrompt() {
+    // Closed with its desktop (the game left): the next question must not reach for it.
+    if (amountPrompt == this) amountPrompt = nullptr;
+}
+
 void AmountPrompt::Confirm() {
     // Digits only and at most seven of them: the number always fits.
     int32_t amount = 0;

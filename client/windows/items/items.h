@@ -173,6 +173,7 @@ class EquipmentWindow;
 class AmountPrompt : public ui::FrameWindow {
 public:
     AmountPrompt(ui::Window* parent, int32_t maximum, std::function<void(int32_t)> take);
+    ~AmountPrompt() override;
     void Confirm();
 
     ui::EditBox* box = nullptr;

@@ -182,6 +182,21 @@ TEST_F(ItemsWindowsTest, AmountPromptTakesDigitsUpToTheMaximum) {
     EXPECT_EQ(prompt->box->GetText(), "1234567");
 }
 
+TEST_F(ItemsWindowsTest, APromptLeftOpenWhenTheGameEndsIsForgotten) {
+    Deliver(channel::kInventory, Held(2, 7, 5));
+    items::AskDropAmount(2);
+    ASSERT_NE(items::CurrentAmountPrompt(), nullptr);
+    ui::RemoveDesktop();
+    EXPECT_EQ(items::CurrentAmountPrompt(), nullptr);
+    // The next game asks again on a desktop of its own.
+    ui::SetDesktop(ui::Region(0, ui::kScreenWidth, 0, ui::kScreenHeight), new ui::GameDesktop());
+    items::OpenInventoryPage(ui::GetDesktop(), ui::Region(kPageX, kPageX + 469, kPageY, kPageY + 110));
+    items::AskDropAmount(2);
+    ui::LayoutAll();
+    ASSERT_NE(items::CurrentAmountPrompt(), nullptr);
+    EXPECT_EQ(items::CurrentAmountPrompt()->maximum, 5);
+}
+
 TEST_F(ItemsWindowsTest, EquipmentWindowRemovesOnlyWornItemsAndTakesDrops) {
     Bytes equipment(items::kEquipmentMessageSize, 0);
     equipment[0] = 2;   // id 1: type 2
