@@ -360,7 +360,8 @@ if [ "${DEMO_ITEMS:-1}" = 1 ]; then
   screenshot
   click 400 235
   echo "# The inventory page: the peer's items (a sword, five potions and two more bought, the heirloom ring"
-  echo "# with its custom name, the kite shield, bread); the ring's tooltip shows its custom name:"
+  echo "# with its custom name, the kite shield, bread); the ring's tooltip shows its custom name; at the right"
+  echo "# the character view shows the own figure facing out, in its worn cap, armour and sword:"
   click $tab_items
   line "move 188 386"; wait_ms 1500
   screenshot

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "core/client_state.h"
 #include "data/game_data.h"
 #include "data/item_descriptions.h"
 #include "protocol/dispatch_table.h"
@@ -11,6 +12,9 @@
 #include "ui/tooltips.h"
 #include "windows/items/items.h"
 #include "windows/items/upward_slots.h"
+#include "world/entities/entity_list.h"
+#include "world/render/entity_views.h"
+#include "world/render/figure_drawing.h"
 
 namespace items {
 
@@ -158,11 +162,50 @@ public:
     AmountPrompt* prompt;
 };
 
+// The player's own character, dressed as the world shows it, standing still and facing the viewer.
 class CharacterView : public ui::Button {
 public:
     using ui::Button::Button;
     void OnClick() override { ToggleEquipmentWindow(); }
+    void Draw() override;
 };
+
+// Pictures of the figure (creature sheets) go through the window's clip like every other blit here.
+int32_t BlitInView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t group,
+                   int32_t number, int32_t mode, int32_t value) {
+    const ui::DrawContext& context = ui::CurrentDrawContext();
+    ui::DrawBlit(x - context.origin.x, y - context.origin.y, width, height, sourceX, sourceY, group, number, mode, value);
+    return 0;
+}
+
+void CharacterView::Draw() {
+    ui::Button::Draw();
+    // Read every frame from the own character, so what it wears now is what shows.
+    const world::Entity* own = world::TheEntities().Own();
+    if (own == nullptr) return;
+    world::render::EntityView still;
+    world::render::StillViewOf(*own, true, &still);
+    const bool dressed = world::render::IsDressedBody(still.body);
+    // A player who keeps monsters out of sight does not see the own one either (as in the world).
+    if (!dressed && client::g_client.player.noMonsters != 0) return;
+    const ui::DrawContext context = ui::CurrentDrawContext();
+    ui::Region box(context.origin.x, context.origin.x + Width(), context.origin.y, context.origin.y + Height());
+    box.ClipTo(context.clip);
+    if (box.IsEmpty()) return;
+    const client::DisplaySlots& display = client::g_client.drivers.display;
+    // The driver cuts sprites only at a right and a bottom edge: the view's. The left and top edges
+    // hold by the figure's place: one no taller than the foot's depth and no wider than the view
+    // stays inside them.
+    if (display.pushClipRegion != nullptr) display.pushClipRegion(box.right, box.bottom);
+    const world::render::SpriteCalls calls{&BlitInView, display.stretchBlit, display.drawPC2};
+    const int ex = context.origin.x + Width() / 2 - world::render::kStandX;
+    const int ey = context.origin.y + kCharacterViewFootY - world::render::kStandY;
+    if (dressed)
+        world::render::DrawDressedFigure(calls, still, ex, ey);
+    else
+        world::render::DrawCreatureBody(calls, still, ex, ey, 0);
+    if (display.popClipRegion != nullptr) display.popClipRegion();
+}
 
 class EquipmentClose : public ui::Button {
 public:
@@ -242,6 +285,11 @@ AmountPrompt::AmountPrompt(ui::Window* parent, int32_t maximum, std::function<vo
     new PromptButton(this, kAmountAllButton, 1);
     new PromptButton(this, kAmountOkButton, 2);
     ui::Activate(box);
+}
+
+AmountPrompt::~AmountPrompt() {
+    // Closed with its desktop (the game left): the next question must not reach for it.
+    if (amountPrompt == this) amountPrompt = nullptr;
 }
 
 void AmountPrompt::Confirm() {
@@ -505,6 +553,17 @@ void OnInventoryMessage(uint8_t* payload, size_t length) {
 
 void OnEquipmentMessage(uint8_t* payload, size_t length) {
     if (!ReadEquipment(payload, length, ItemTypeCount(), &equipment)) return;
+    // The own character wears what the message lists, in the world and in the character view alike.
+    if (world::Entity* own = world::TheEntities().Own()) {
+        auto worn = [](int32_t id) { return equipment.slots[static_cast<size_t>(id)].type; };
+        own->helmet = worn(0);
+        own->weapon = worn(1);
+        own->armour = worn(2);
+        own->shield = worn(3);
+        own->gauntlets = worn(5);
+        own->boots = worn(7);
+        own->gender = equipment.gender != 0 ? 1 : 0;
+    }
     if (equipmentWindow != nullptr) equipmentWindow->Rebuild();
     if (ItemSlotsFor().belongingsChanged != nullptr) ItemSlotsFor().belongingsChanged();
 }

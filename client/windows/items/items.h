@@ -35,6 +35,9 @@ inline constexpr int32_t kInventoryPageBank = 0, kInventoryPagePicture = 117, kI
 inline constexpr int32_t kSlotsPerRow = 8, kSlotStep = 36, kFirstSlotX = 4, kFirstSlotY = 0;
 inline constexpr int32_t kDraggingSlotSize = 32;
 inline const ui::Region kCharacterViewArea(365, 467, 0, 65);
+// The character view shows the player's figure standing across its middle with its tile's centre
+// this far below the view's top: a figure up to this tall shows from its head down to its shins.
+inline constexpr int32_t kCharacterViewFootY = 72;
 
 // ---- The equipment window: over the inventory page's right end, rising above the panel.
 inline const ui::Region kEquipmentOnPage(359, 544, -170, 110);
@@ -170,6 +173,7 @@ class EquipmentWindow;
 class AmountPrompt : public ui::FrameWindow {
 public:
     AmountPrompt(ui::Window* parent, int32_t maximum, std::function<void(int32_t)> take);
+    ~AmountPrompt() override;
     void Confirm();
 
     ui::EditBox* box = nullptr;

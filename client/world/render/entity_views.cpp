@@ -93,6 +93,20 @@ void ViewOf(const Entity& e, bool own, EntityView* v) {
     }
 }
 
+void StillViewOf(const Entity& e, bool own, EntityView* v) {
+    ViewOf(e, own, v);
+    v->stepX = v->stepY = v->liftNow = 0;
+    v->jitterX = v->jitterY = 0;
+    v->effectsBack.clear();
+    v->effectsFront.clear();
+    v->bubble.clear();
+    if (!IsDressedBody(v->body)) return;
+    v->facing = kFacingViewer;
+    v->spriteDirection = SpriteDirection(kFacingViewer);
+    v->animationName = std::string("stand") + WeaponSuffix(e);
+    v->animationFrame = 0;
+}
+
 void CollectViews(const EntityList& list, std::vector<EntityView>* views) {
     views->clear();
     views->reserve(list.Count());

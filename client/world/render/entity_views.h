@@ -9,11 +9,18 @@
 #include "world/entities/entity_list.h"
 #include "world/map_store.h"
 #include "world/render/entity_view.h"
+#include "world/render/figure_drawing.h"
 
 namespace world::render {
 
 // One entity as the drawing sees it; `own` for the own character.
 void ViewOf(const Entity& e, bool own, EntityView* view);
+
+// A still of a character for a portrait: nothing of its step, lift, effects or speech. A dressed
+// figure stands facing the viewer in the first frame of its standing sprite (with the suffix its
+// weapon gives the sprite name); a creature keeps the picture the world shows of it now.
+inline constexpr int kFacingViewer = 5;
+void StillViewOf(const Entity& e, bool own, EntityView* view);
 
 // Views of every entity of the list that is somewhere (projectiles fly in the scene's own list).
 // `views` keeps its storage from frame to frame.

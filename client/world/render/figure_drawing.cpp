@@ -1,9 +1,11 @@
 // A dressed figure: the body and the worn pictures as sprite layers at one origin, in the order its
 // facing puts them, and the light its worn items give together.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "data/game_data.h"
+#include "world/render/figure_drawing.h"
 #include "world/render/world_scene.h"
 
 namespace world::render {
@@ -27,16 +29,17 @@ constexpr Layer kOrders[8][7] = {
 };
 
 constexpr int kHelmetTypeCode = 15;
+constexpr int kHueCycle = 512;
 constexpr double kPersonalLightRadius = 5.5;
 constexpr int kPersonalLightGrey = 70;
 constexpr int kCarriedLightAlpha = 160;
 
 }  // namespace
 
-void WorldScene::DrawFigure(EntityView& e, int ex, int ey) {
+void DrawDressedFigure(const SpriteCalls& calls, const EntityView& e, int ex, int ey) {
     using client::data::ItemType;
     using client::data::ItemTypeByNumber;
-    if (calls_.drawPC2 == nullptr) return;
+    if (calls.drawPC2 == nullptr) return;
     const ItemType* worn[kWornCount] = {};
     for (int k = 0; k < kWornCount; ++k) worn[k] = e.worn[k] != 0 ? ItemTypeByNumber(e.worn[k]) : nullptr;
     auto picture = [&](const ItemType* item, bool alternate) -> int {
@@ -75,7 +78,7 @@ void WorldScene::DrawFigure(EntityView& e, int ex, int ey) {
         if (pictures[layer] == 0 && !(layer == kBodyLayer && e.body == kShadowCopyBody)) return;
         const int archive = costume && layer == kBodyLayer ? kArchiveOf[kArmourLayer] : kArchiveOf[layer];
         const bool tinted = colours[layer] != 0;
-        calls_.drawPC2(x, y, archive, pictures[layer], name, e.animationFrame, tinted ? drivers::kSpriteTinted : drivers::kSpritePlain,
+        calls.drawPC2(x, y, archive, pictures[layer], name, e.animationFrame, tinted ? drivers::kSpriteTinted : drivers::kSpritePlain,
                        drivers::SpriteParameter(colours[layer]), 0);
     };
     const bool bootsFirst = armour != nullptr && armour->bootsUnderArmour != 0;
@@ -87,6 +90,77 @@ void WorldScene::DrawFigure(EntityView& e, int ex, int ey) {
             draw(layer);
         }
     }
+}
+
+uint32_t TurnHue(uint32_t colour, double phase) {
+    const double angle = phase / kHueCycle * 2 * 3.14159265358979323846;
+    const double r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Rotation about the grey axis.
+    const double k = (1 - c) / 3, q = s / std::sqrt(3.0);
+    auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); };
+    const uint32_t nr = channel(r * (c + k) + g * (k - q) + b * (k + q));
+    const uint32_t ng = channel(r * (k + q) + g * (c + k) + b * (k - q));
+    const uint32_t nb = channel(r * (k - q) + g * (k + q) + b * (c + k));
+    return nr << 16 | ng << 8 | nb;
+}
+
+CreaturePicture DrawCreatureBody(const SpriteCalls& calls, const EntityView& e, int ex, int ey, double huePhase) {
+    using namespace client::data;
+    const MonsterType* type = MonsterTypeByNumber(e.monsterType);
+    int group = kCreatureGroup, number = e.body, W = 0, H = 0;
+    const Body* body = nullptr;
+    if (e.body >= kItemBodyBase) {
+        group = kItemGroup;
+        number = e.body - kItemBodyBase;
+        const ItemPicture size = ItemPictureSize(number);
+        W = size.width, H = size.height;
+    } else if (e.body >= kWallBodyBase) {
+        group = kWallGroup;
+        number = e.body - kWallBodyBase;
+        const Wall* wall = WallById(number);
+        W = wall != nullptr ? wall->width : kDefaultWallWidth;
+        H = wall != nullptr ? wall->height : kDefaultWallHeight;
+    } else {
+        body = BodyByNumber(e.body);
+        if (body == nullptr) return {};  // a body beyond the table has no picture to draw
+        W = body->width, H = body->height;
+    }
+    int mode = drivers::kBlitKeyed, value = 0;
+    const int blend = type != nullptr ? type->blendMode : 0;
+    const uint32_t colour = type != nullptr ? (uint32_t(type->tint[0] & 0xFF) << 16 | uint32_t(type->tint[1] & 0xFF) << 8 | (type->tint[2] & 0xFF)) : 0x808080;
+    switch (blend) {
+        case 1: mode = drivers::kBlitTinted, value = static_cast<int>(colour); break;
+        case 2: mode = drivers::kBlitSilhouette; break;
+        case 3: mode = drivers::kBlitAdditive; break;
+        case 4: mode = drivers::kBlitTranslucent, value = 128; break;
+        case 5: return {};
+        case 6: mode = drivers::kBlitTinted, value = static_cast<int>(TurnHue(colour, huePhase)); break;
+        default: break;
+    }
+    const int drawW = type != nullptr && type->widthOverride > 0 ? type->widthOverride : W;
+    const int drawH = type != nullptr && type->heightOverride > 0 ? type->heightOverride : H;
+    const int x = ex - drawW / 2 + kStandX, y = ey - drawH + kStandY;
+    const bool animated = body != nullptr && (body->animationFlags & 1) != 0;
+    const int sx = animated ? 0 : e.sheetX;
+    const int sy = animated ? 0 : e.sheetY;
+    auto blit = [&](int m, int v) {
+        if (calls.blit != nullptr) calls.blit(x, y, W, H, sx, sy, group, number, m, v);
+    };
+    if (body != nullptr && body->hovering != 0) blit(drivers::kBlitShadow, 128);
+    if (animated) {
+        char name[32];
+        std::snprintf(name, sizeof name, e.animationName.rfind("attack", 0) == 0 ? "attackDIR%d" : "walkDIR%d", e.spriteDirection);
+        if (calls.drawPC2 != nullptr)
+            calls.drawPC2(ex - kFigureOriginX, ey - kFigureOriginY, 0, number, name, e.animationFrame,
+                          mode == drivers::kBlitTinted ? drivers::kSpriteTinted : drivers::kSpritePlain,
+                          drivers::SpriteParameter(static_cast<uint32_t>(value)), 0);
+    } else if (drawW != W || drawH != H) {
+        if (calls.stretchBlit != nullptr) calls.stretchBlit(x, y, drawW, drawH, sx, sy, W, H, group, number, drivers::kStretchKeyed);
+    } else {
+        blit(mode, value);
+    }
+    return {true, x, y, drawW, drawH};
 }
 
 void WorldScene::PlaceEntityLight(const EntityView& e) {

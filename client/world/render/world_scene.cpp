@@ -19,20 +19,6 @@ constexpr int kHueCycle = 512;
 int Trunc(double v) { return static_cast<int>(v); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// A colour turned around the hue circle by `phase` of 512 steps.
-uint32_t TurnHue(uint32_t colour, double phase) {
-    const double angle = phase / kHueCycle * 2 * 3.14159265358979323846;
-    const double r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
-    const double c = std::cos(angle), s = std::sin(angle);
-    // Rotation about the grey axis.
-    const double k = (1 - c) / 3, q = s / std::sqrt(3.0);
-    auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); };
-    const uint32_t nr = channel(r * (c + k) + g * (k - q) + b * (k + q));
-    const uint32_t ng = channel(r * (k + q) + g * (c + k) + b * (k - q));
-    const uint32_t nb = channel(r * (k - q) + g * (k + q) + b * (c + k));
-    return nr << 16 | ng << 8 | nb;
-}
-
 // A bubble kept as a marked UTF-16 text (marker 3, charset, units) becomes 8-bit text when every
 // unit fits, so the driver wraps it in the bubble's box; wider text stays marked (one line in the
 // charset's font).
@@ -544,7 +530,7 @@ void WorldScene::DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey)
                 if (settings_.noPlayers && !e.own) return;
                 if (e.groundNow >= 72) return;
                 if (e.body == kShadowCopyBody && !e.own) return;
-                DrawFigure(e, ex, ey);
+                DrawDressedFigure({calls_.blit, calls_.stretchBlit, calls_.drawPC2}, e, ex, ey);
                 CompeteForHover(in, e, ex - 96 + 64, ey - 152 + 64, 64, 96, 12);
                 if (e.body == kFigureBody) PlaceEntityLight(e);
                 return;
@@ -599,58 +585,10 @@ void WorldScene::DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey)
 }
 
 void WorldScene::DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey) {
-    using namespace client::data;
-    const MonsterType* type = MonsterTypeByNumber(e.monsterType);
-    int group = kCreatureGroup, number = e.body, W = 0, H = 0;
-    const Body* body = nullptr;
-    if (e.body >= kItemBodyBase) {
-        group = kItemGroup;
-        number = e.body - kItemBodyBase;
-        const ItemPicture size = ItemPictureSize(number);
-        W = size.width, H = size.height;
-    } else if (e.body >= kWallBodyBase) {
-        group = kWallGroup;
-        number = e.body - kWallBodyBase;
-        const Wall* wall = WallById(number);
-        W = wall != nullptr ? wall->width : kDefaultWallWidth;
-        H = wall != nullptr ? wall->height : kDefaultWallHeight;
-    } else {
-        body = BodyByNumber(e.body);
-        if (body == nullptr) return;  // a body beyond the table has no picture to draw
-        W = body->width, H = body->height;
-    }
-    int mode = drivers::kBlitKeyed, value = 0;
-    const int blend = type != nullptr ? type->blendMode : 0;
-    const uint32_t colour = type != nullptr ? (uint32_t(type->tint[0] & 0xFF) << 16 | uint32_t(type->tint[1] & 0xFF) << 8 | (type->tint[2] & 0xFF)) : 0x808080;
-    switch (blend) {
-        case 1: mode = drivers::kBlitTinted, value = static_cast<int>(colour); break;
-        case 2: mode = drivers::kBlitSilhouette; break;
-        case 3: mode = drivers::kBlitAdditive; break;
-        case 4: mode = drivers::kBlitTranslucent, value = 128; break;
-        case 5: return;
-        case 6: mode = drivers::kBlitTinted, value = static_cast<int>(TurnHue(colour, hueClock_)); break;
-        default: break;
-    }
-    const int drawW = type != nullptr && type->widthOverride > 0 ? type->widthOverride : W;
-    const int drawH = type != nullptr && type->heightOverride > 0 ? type->heightOverride : H;
-    const int x = ex - drawW / 2 + 32, y = ey - drawH + 16;
-    const bool animated = body != nullptr && (body->animationFlags & 1) != 0;
-    const int sx = animated ? 0 : e.sheetX;
-    const int sy = animated ? 0 : e.sheetY;
-    if (body != nullptr && body->hovering != 0) Blit(x, y, W, H, sx, sy, group, number, drivers::kBlitShadow, 128);
-    if (animated) {
-        char name[32];
-        std::snprintf(name, sizeof name, e.animationName.rfind("attack", 0) == 0 ? "attackDIR%d" : "walkDIR%d", e.spriteDirection);
-        if (calls_.drawPC2 != nullptr)
-            calls_.drawPC2(ex - kFigureOriginX, ey - kFigureOriginY, 0, number, name, e.animationFrame,
-                           mode == drivers::kBlitTinted ? drivers::kSpriteTinted : drivers::kSpritePlain,
-                           drivers::SpriteParameter(static_cast<uint32_t>(value)), 0);
-    } else if (drawW != W || drawH != H) {
-        if (calls_.stretchBlit != nullptr) calls_.stretchBlit(x, y, drawW, drawH, sx, sy, W, H, group, number, drivers::kStretchKeyed);
-    } else {
-        Blit(x, y, W, H, sx, sy, group, number, mode, value);
-    }
-    CompeteForHover(in, e, x, y, drawW, drawH, 10);
+    const CreaturePicture picture = DrawCreatureBody({calls_.blit, calls_.stretchBlit, calls_.drawPC2}, e, ex, ey, hueClock_);
+    if (!picture.drawn) return;
+    CompeteForHover(in, e, picture.x, picture.y, picture.width, picture.height, 10);
+    const client::data::MonsterType* type = client::data::MonsterTypeByNumber(e.monsterType);
     if (type != nullptr && type->lightRadius > 0 && lattice_.LightingActive())
         PlaceLightAt(lighting::kLightBase, e.x, e.y, 0, 0, type->lightColour[0], type->lightColour[1], type->lightColour[2],
                      type->lightRadius / 100.0, 255);

@@ -20,6 +20,7 @@
 #include "world/map_store.h"
 #include "world/render/draw_lists.h"
 #include "world/render/entity_view.h"
+#include "world/render/figure_drawing.h"
 
 namespace world::render {
 
@@ -32,8 +33,6 @@ inline constexpr int kEffectGroup = 12, kEffectCell = 64;
 inline constexpr int kVoidFloor = 486;
 inline constexpr int kSectorEdgeFloor = 25, kSectorCornerFloor = 167;
 inline constexpr int kGatePicture = 100;
-// Sprites (figures and animated creatures) are drawn with their origin this far up-left of the entity point.
-inline constexpr int kFigureOriginX = 96, kFigureOriginY = 152;
 inline constexpr int kShakeUnits = 20;
 inline constexpr double kFloorPhaseRate = 0.4;
 inline constexpr int kFloorPhases = 16;
@@ -176,7 +175,6 @@ private:
     void DrawEntity(const FrameInput& in, EntityView& e, int ex, int ey);
     void DrawEffects(const std::vector<AttachedView>& effects, bool behind, int ex, int ey);
     bool Hidden(const EntityView& e) const;
-    void DrawFigure(EntityView& e, int ex, int ey);
     void DrawCreature(const FrameInput& in, EntityView& e, int ex, int ey);
     void DrawPictureEntity(EntityView& e, int x, int y, int w, int h, int sx, int sy, int group, int number, int mode,
                            int value);

@@ -3,13 +3,18 @@
 // takes "Show me your wares." and buys the first offer with "deal"; talks again, opens the vault and
 // deposits 9000000 gold (the box sends 7000000, the server deposits what the purse holds); drops two
 // potions of a stack through the amount prompt; and trades the short sword for the knight's bread.
-// The peer's log shows each step in order.
+// The peer's log shows each step in order; a screenshot of the inventory page shows the figure in
+// its character view.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "peer_program.h"
+#include "png_io.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ protected:
         script.Click("400 221", 1500);    // deposit
         script.Click("400 235", 300);     // the vault closed
         script.Click("196 357", 400);     // the inventory page
+        script.Press("F2", 500, 40);      // its screenshot
         script.Click("150 386", 100);     // the potion stack picked up ...
         script.Click("420 250", 600);     // ... and let go over the ground: the amount prompt
         script.Press("Backspace", 0);
@@ -61,6 +67,34 @@ protected:
 
     int tradeAfterMs_ = 60000;
 };
+
+// The pixels of a screen area that stand out from its commonest colour (the page's ground, whose
+// grain stays well inside the margin) by more than 48 in a channel.
+int Marked(const testing_support::RgbImage& image, int left, int right, int top, int bottom) {
+    auto pixel = [&](int x, int y) {
+        return image.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+    };
+    std::map<uint32_t, int> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = pixel(x, y);
+            ++counts[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+        }
+    uint32_t ground = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, ground = colour;
+    const int g[3] = {int(ground >> 16), int(ground >> 8 & 0xFF), int(ground & 0xFF)};
+    int marked = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = pixel(x, y);
+            bool stands = false;
+            for (int k = 0; k < 3; ++k) stands = stands || std::abs(p[k] - g[k]) > 48;
+            marked += stands ? 1 : 0;
+        }
+    return marked;
+}
 
 TEST_F(ItemsProgram, MerchantChainVaultDropAndTradeWithTheKnight) {
     Install();
@@ -82,6 +116,27 @@ TEST_F(ItemsProgram, MerchantChainVaultDropAndTradeWithTheKnight) {
         at = found;
     }
     EXPECT_NE(log.find("trade refresh 1"), std::string::npos) << log;
+
+    // The inventory page: inside the character view (its frame left out) the figure stands on the
+    // page's plain ground; the same ground between the slots and the view is empty. The way in takes
+    // screenshots of its own; the page's is the newest, the highest number.
+    std::string shot;
+    int newest = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "belongings" / "SShots")) {
+        const std::string name = entry.path().stem().string();
+        const size_t digits = name.find_first_of("0123456789");
+        if (entry.path().extension() != ".png" || digits == std::string::npos) continue;
+        const int number = std::atoi(name.c_str() + digits);
+        if (number > newest) newest = number, shot = entry.path().string();
+    }
+    ASSERT_FALSE(shot.empty()) << "no screenshot of the inventory page";
+    testing_support::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(testing_support::ReadRgbPng(shot, &image, &error)) << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    EXPECT_GT(Marked(image, 470, 550, 380, 430), 300) << "no figure in the character view of " << shot;
+    EXPECT_LT(Marked(image, 400, 460, 380, 430), 20) << "the ground beside the view is not plain in " << shot;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The belongings' windows on the recording window-system fixture: what a drop on an item slot sends
 // (own slot, occupied, empty, the ground with one item and with a stack), the amount prompt's rules,
 // the equipment window's requests, the vault's gold box and stack deposits, the shop's colours and
-// deal, and the conversation's answer.
+// deal, and the conversation's answer; the character view's figure (its sprite layers, its clip, what
+// it follows).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "windows/items/items.h"
 #include "windows/items/upward_slots.h"
 #include "windows/panel/character_record.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_list.h"
 #include "protocol/player_reports.h"
 
@@ -177,6 +180,21 @@ TEST_F(ItemsWindowsTest, AmountPromptTakesDigitsUpToTheMaximum) {
     ui::LayoutAll();
     Type("123456789");
     EXPECT_EQ(prompt->box->GetText(), "1234567");
+}
+
+TEST_F(ItemsWindowsTest, APromptLeftOpenWhenTheGameEndsIsForgotten) {
+    Deliver(channel::kInventory, Held(2, 7, 5));
+    items::AskDropAmount(2);
+    ASSERT_NE(items::CurrentAmountPrompt(), nullptr);
+    ui::RemoveDesktop();
+    EXPECT_EQ(items::CurrentAmountPrompt(), nullptr);
+    // The next game asks again on a desktop of its own.
+    ui::SetDesktop(ui::Region(0, ui::kScreenWidth, 0, ui::kScreenHeight), new ui::GameDesktop());
+    items::OpenInventoryPage(ui::GetDesktop(), ui::Region(kPageX, kPageX + 469, kPageY, kPageY + 110));
+    items::AskDropAmount(2);
+    ui::LayoutAll();
+    ASSERT_NE(items::CurrentAmountPrompt(), nullptr);
+    EXPECT_EQ(items::CurrentAmountPrompt()->maximum, 5);
 }
 
 TEST_F(ItemsWindowsTest, EquipmentWindowRemovesOnlyWornItemsAndTakesDrops) {
@@ -359,6 +377,222 @@ TEST_F(ItemsWindowsTest, TradeRefreshesOffersAndAcceptance) {
     Deliver(channel::kTrade, {items::kTradeText, '!', 'x'});
     EXPECT_EQ(items::CurrentTradeWindow(), nullptr);
     world::ThePlayerNames().Clear();
+}
+
+}  // namespace
+
+// ---- The character view: the own character's figure on the inventory page.
+namespace {
+
+int32_t RecordSprite(int32_t x, int32_t y, int32_t first, int32_t second, const char* name, int32_t frame, int32_t type,
+                     intptr_t parameter, int32_t sink) {
+    interface_test::Calls().push_back({"DrawPC2", {x, y, first, second, frame, type, parameter, sink}, name});
+    return 1;
+}
+int32_t RecordPushClip(int32_t width, int32_t height) {
+    interface_test::Calls().push_back({"PushClipRegion", {width, height}, ""});
+    return width;
+}
+void RecordPopClip() { interface_test::Calls().push_back({"PopClipRegion", {}, ""}); }
+
+// The view on the screen: the page's corner plus the view's area.
+const ui::Region kViewOnScreen(kPageX + 365, kPageX + 467, kPageY, kPageY + 65);
+// Sprites are drawn from the figure's origin: the view's middle, its foot 72 rows down.
+constexpr int32_t kSpriteX = kPageX + 365 + 51 - 32 - 96, kSpriteY = kPageY + 72 - 16 - 152;
+
+// Item types of the wardrobe (types count from 1).
+enum : int32_t { kArmour = 20, kClothCap, kSword, kShield, kGloves, kBoots, kCostume, kHoodedRobe, kAxe };
+
+// One sprite layer as the driver saw it.
+struct Layer {
+    int32_t archive, picture;
+    uint32_t colour;  // 0: drawn plain
+    bool operator==(const Layer&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Layer& l) {
+    return out << "{" << l.archive << ", " << l.picture << ", 0x" << std::hex << l.colour << std::dec << "}";
+}
+
+class CharacterViewTest : public ItemsWindowsTest {
+protected:
+    void SetUp() override {
+        ItemsWindowsTest::SetUp();
+        auto& display = client::g_client.drivers.display;
+        display.drawPC2 = &RecordSprite;
+        display.pushClipRegion = &RecordPushClip;
+        display.popClipRegion = &RecordPopClip;
+        auto item = [](int32_t type) -> client::data::ItemType& { return client::data::g_gameData.items[type - 1]; };
+        item(kArmour) = Worn(40, 41);
+        item(kArmour).colourShift = {10, 20, 30};
+        item(kArmour).capePicture = 42;
+        item(kArmour).bootsUnderArmour = 1;
+        item(kClothCap) = Worn(50, 0);
+        item(kClothCap).typeCode = 15;
+        item(kSword) = Worn(60, 61);  // a weapon never takes the alternate picture
+        item(kSword).weaponClass = 1;
+        item(kShield) = Worn(70, 71);
+        item(kGloves) = Worn(80, 0);
+        item(kBoots) = Worn(90, 91);
+        item(kCostume) = Worn(100, 101);
+        item(kCostume).fullCostume = 1;
+        item(kHoodedRobe) = Worn(110, 0);
+        item(kHoodedRobe).hood = 1;
+        item(kAxe) = Worn(120, 0);
+        item(kAxe).weaponClass = 2;
+        item(kAxe).twoHanded = 1;
+        client::data::g_gameData.bodies.assign(3, client::data::Body());
+        client::data::g_gameData.bodies[2].width = 200;  // body 3: a creature wider and taller than the view
+        client::data::g_gameData.bodies[2].height = 150;
+    }
+    void TearDown() override {
+        world::TheEntities().Clear();
+        client::data::g_gameData.bodies.clear();
+        client::g_client.player.noMonsters = 0;
+        ItemsWindowsTest::TearDown();
+    }
+    static client::data::ItemType Worn(uint8_t picture, uint8_t alternate) {
+        client::data::ItemType type;
+        type.inventoryPicture = 1;
+        type.wornPicture = picture;
+        type.maximumDamage = alternate;
+        return type;
+    }
+    static world::Entity* MakeOwn() {
+        world::Entity* own = world::TheEntities().CreateCharacter(3);
+        world::TheEntities().SetOwn(own);
+        world::TheEntities().SetOwnSlot(3);
+        own->facing = 2;  // walking away up-right; the view still shows the front
+        own->animName = "walk";
+        own->frame = 5;
+        own->stepX = 12;
+        return own;
+    }
+    static void Dress(world::Entity* own, int32_t armour) {
+        own->armour = armour;
+        own->helmet = kClothCap;
+        own->weapon = kSword;
+        own->shield = kShield;
+        own->gauntlets = kGloves;
+        own->boots = kBoots;
+        own->gender = 1;
+        own->tint = 0x112233;
+    }
+    // Draws the screen; the view's calls, which must lie between one clip push to the view's right
+    // and bottom edges and the pop after them.
+    static std::vector<interface_test::Call> DrawView() {
+        interface_test::Calls().clear();
+        ui::DrawAll();
+        std::vector<interface_test::Call> inside;
+        bool open = false;
+        int pushes = 0;
+        for (const interface_test::Call& call : interface_test::Calls()) {
+            if (call.entry == "PushClipRegion") {
+                EXPECT_EQ(call.values, (std::vector<int64_t>{kViewOnScreen.right, kViewOnScreen.bottom}));
+                open = true;
+                ++pushes;
+            } else if (call.entry == "PopClipRegion") {
+                open = false;
+            } else if (open) {
+                inside.push_back(call);
+            } else {
+                EXPECT_NE(call.entry, "DrawPC2") << "a sprite outside the view's clip";
+            }
+        }
+        EXPECT_FALSE(open);
+        EXPECT_LE(pushes, 1);
+        return inside;
+    }
+    // The figure's layers, bottom first; every one at the figure's origin in the still pose.
+    static std::vector<Layer> Layers(const std::vector<interface_test::Call>& calls, const std::string& sprite) {
+        std::vector<Layer> layers;
+        for (const interface_test::Call& call : calls) {
+            if (call.entry != "DrawPC2") continue;
+            EXPECT_EQ(call.values[0], kSpriteX);
+            EXPECT_EQ(call.values[1], kSpriteY);
+            EXPECT_EQ(call.text, sprite);
+            EXPECT_EQ(call.values[4], 0) << "the still's first frame";
+            const bool tinted = call.values[5] == drivers::kSpriteTinted;
+            layers.push_back({static_cast<int32_t>(call.values[2]), static_cast<int32_t>(call.values[3]),
+                              tinted ? static_cast<uint32_t>(call.values[6]) : 0u});
+        }
+        return layers;
+    }
+};
+
+TEST_F(CharacterViewTest, DrawsTheOwnFigureDressedAsTheWorldDrawsIt) {
+    constexpr uint32_t kBodyTint = 0x112233, kArmourColour = 0x0A141E;
+    struct Case {
+        const char* what;
+        bool loggedIn;
+        int32_t armour;
+        const char* sprite;
+        std::vector<Layer> layers;
+    };
+    const Case cases[] = {
+        {"before login", false, 0, "", {}},
+        // Facing the viewer: body, gloves, the pair (boots under this armour), cape, helmet, weapon,
+        // shield; gender 1 takes the alternate pictures except the weapon's.
+        {"dressed", true, kArmour, "standKDDIR1",
+         {{0, 2, kBodyTint}, {1, 80, 0}, {1, 91, 0}, {2, 41, kArmourColour}, {2, 42, kArmourColour}, {5, 50, 0},
+          {3, 60, 0}, {6, 71, 0}}},
+        // A costume is the whole figure, from the armour's archive, and names no weapon.
+        {"costume", true, kCostume, "standDIR1", {{2, 101, kBodyTint}}},
+        // A hood hides the cloth cap.
+        {"hood", true, kHoodedRobe, "standKDDIR1",
+         {{0, 2, kBodyTint}, {1, 80, 0}, {2, 110, 0}, {1, 91, 0}, {3, 60, 0}, {6, 71, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world::TheEntities().Clear();
+        if (c.loggedIn) Dress(MakeOwn(), c.armour);
+        const std::vector<interface_test::Call> calls = DrawView();
+        EXPECT_EQ(Layers(calls, c.sprite), c.layers);
+    }
+}
+
+TEST_F(CharacterViewTest, FollowsWhatTheOwnCharacterWearsNow) {
+    world::Entity* own = MakeOwn();
+    Dress(own, kArmour);
+    ASSERT_EQ(Layers(DrawView(), "standKDDIR1").size(), 8u);
+    // The equipment message dresses the own character: an axe in place of the sword, no shield, no
+    // helmet, gender 0.
+    Bytes equipment(items::kEquipmentMessageSize, 0);
+    equipment[0] = kAxe;                  // id 1, the weapon
+    equipment[8] = kArmour;               // id 2
+    equipment[32] = kGloves;              // id 5
+    equipment[44] = kBoots;               // id 7
+    Deliver(channel::kEquipment, equipment);
+    EXPECT_EQ(own->gender, 0);
+    EXPECT_EQ(Layers(DrawView(), "standTHDIR1"),
+              (std::vector<Layer>{{0, 1, 0x112233}, {1, 80, 0}, {1, 90, 0}, {2, 40, 0x0A141E}, {2, 42, 0x0A141E}, {3, 120, 0}}));
+    // What the player messages change on the record shows at the next drawing too.
+    own->weapon = 0;
+    own->boots = 0;
+    EXPECT_EQ(Layers(DrawView(), "standDIR1"),
+              (std::vector<Layer>{{0, 1, 0x112233}, {1, 80, 0}, {2, 40, 0x0A141E}, {2, 42, 0x0A141E}}));
+}
+
+TEST_F(CharacterViewTest, ACreatureBodyIsItsPictureCutToTheView) {
+    world::Entity* own = MakeOwn();
+    Dress(own, kArmour);
+    own->look = 3;
+    std::vector<interface_test::Call> blits;
+    for (const interface_test::Call& call : DrawView())
+        if (call.entry == "Blit") blits.push_back(call);
+    ASSERT_EQ(blits.size(), 1u);
+    const std::vector<int64_t>& b = blits[0].values;
+    EXPECT_EQ(b[6], 4);  // the creature sheets
+    EXPECT_EQ(b[7], 3);
+    EXPECT_EQ(ui::Region(static_cast<int32_t>(b[0]), static_cast<int32_t>(b[0] + b[2]), static_cast<int32_t>(b[1]),
+                         static_cast<int32_t>(b[1] + b[3])),
+              kViewOnScreen);
+    // The sheet's source moved with the part cut away on the left and top.
+    const int32_t left = kPageX + 365 + 51 - 100, top = kPageY + 72 - 150;
+    EXPECT_EQ(b[4], own->frame + kViewOnScreen.left - left);
+    EXPECT_EQ(b[5], kViewOnScreen.top - top);
+    // Kept out of sight like every monster when the player asked for that.
+    client::g_client.player.noMonsters = 1;
+    EXPECT_TRUE(DrawView().empty());
 }
 
 }  // namespace
