@@ -281,6 +281,8 @@ TEST_F(DemoLogin, ThePlayedInputLogsInCreatesACharacterAndEntersTheGame) {
     // "Login canceled. Goodbye.".
     EXPECT_EQ(client_test::ReadFile(installation_ / "errors.txt"), "Debug: Goodbye.\n") << run.errors;
     EXPECT_EQ(run.errors.find("Connection to the game server has been lost."), std::string::npos) << run.errors;
+    // Every effect the world plays is in the demo installation.
+    EXPECT_EQ(run.errors.find("Could not open sound file."), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(installation_ / "CRASHES.TXT")) << client_test::ReadFile(installation_ / "CRASHES.TXT");
 
     // The peer saw the account login, the creation and the character login, in this order.

@@ -1,6 +1,7 @@
-// The installation's sounds and music: a few effects drawn from simple synthesis (a struck bell, a
-// hit, a swing, a short fanfare for entering the game) as RIFF WAVE files in SFXDIR, and two short
-// tunes as standard MIDI files in MUSDIR: track 7 plays at the main menu, track 1 in the world.
+// The installation's sounds and music: the effects the demo's world plays, drawn from simple
+// synthesis (a struck bell, a hit, a swing, a short fanfare for entering the game, crickets, an owl,
+// thunder) as RIFF WAVE files in SFXDIR, and two short tunes as standard MIDI files in MUSDIR:
+// track 7 plays at the main menu, track 1 in the world.
 // Both audio drivers find MUSDIR under either spelling, since names are matched without regard to
 // case.
 #include <algorithm>
@@ -20,11 +21,17 @@ namespace {
 constexpr int32_t kRate = 22050;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// Effect numbers the client plays: 20 on entering the world, 90 … 92 with attack actions.
+// Effect numbers the client plays: 20 on entering the world, 90 … 92 with attack actions (a female
+// figure's are 18 higher), 29 with lightning; 5 and 6 are the village's night sounds the test peer
+// names in its ambience.
 constexpr int kGameStartEffect = 20;
 constexpr int kSwingEffect = 90;
 constexpr int kHitEffect = 91;
 constexpr int kBellEffect = 92;
+constexpr int kFemaleActionOffset = 18;
+constexpr int kThunderEffect = 29;
+constexpr int kCricketEffect = 5;
+constexpr int kOwlEffect = 6;
 constexpr int kMenuTrack = 7;
 constexpr int kWorldTrack = 1;
 
@@ -78,6 +85,48 @@ std::vector<int16_t> SwingStereo() {
     return ToSamples(wave);
 }
 
+// Crickets: three quick chirps of a high tone, twice.
+std::vector<double> Crickets() {
+    std::vector<double> wave(static_cast<size_t>(1.2 * kRate));
+    for (size_t i = 0; i < wave.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double inGroup = std::fmod(t, 0.6), inChirp = std::fmod(inGroup, 0.07);
+        if (inGroup >= 0.21 || inChirp >= 0.045) continue;
+        wave[i] = 0.3 * std::sin(std::numbers::pi * inChirp / 0.045) * std::sin(kTwoPi * 4400 * t);
+    }
+    return wave;
+}
+
+// An owl: two soft low hoots, the second longer and falling.
+std::vector<double> Owl() {
+    std::vector<double> wave(static_cast<size_t>(1.4 * kRate));
+    const double hoots[][3] = {{0.0, 0.35, 420}, {0.5, 0.8, 400}};  // start, length, pitch
+    for (const auto& h : hoots) {
+        for (size_t i = 0; i < static_cast<size_t>(h[1] * kRate); ++i) {
+            const double t = double(i) / kRate, phase = t / h[1];
+            const double pitch = h[2] * (1 - 0.08 * phase);
+            wave[static_cast<size_t>(h[0] * kRate) + i] += 0.5 * std::sin(std::numbers::pi * phase) * std::sin(kTwoPi * pitch * t);
+        }
+    }
+    return wave;
+}
+
+// Thunder: a sharp crack into a long low rumble of filtered noise.
+std::vector<double> Thunder() {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> wave(static_cast<size_t>(2.5 * kRate));
+    double low = 0, lower = 0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double n = noise(random);
+        low += 0.02 * (n - low);
+        lower += 0.05 * (low - lower);
+        wave[i] = 0.6 * std::exp(-30 * t) * n + 6.0 * std::exp(-1.2 * t) * std::min(1.0, t * 20) * lower;
+    }
+    return wave;
+}
+
 // A rising arpeggio of soft square-ish tones.
 std::vector<double> Fanfare() {
     constexpr double kNotes[] = {261.63, 329.63, 392.0, 523.25};
@@ -126,6 +175,13 @@ bool WriteSounds(const datakit::DemoPaths& paths, std::string* error) {
         {effect(kSwingEffect), audio::EncodeWave(SwingStereo(), kRate, 2)},
         {effect(kHitEffect), audio::EncodeWave(ToSamples(Hit()), kRate, 1, 8)},  // 8-bit, as old effects often are
         {effect(kBellEffect), audio::EncodeWave(ToSamples(Bell(660, 1.5)), kRate, 1)},
+        // The female figure's: the same, played a quarter faster and so higher.
+        {effect(kSwingEffect + kFemaleActionOffset), audio::EncodeWave(SwingStereo(), kRate * 5 / 4, 2)},
+        {effect(kHitEffect + kFemaleActionOffset), audio::EncodeWave(ToSamples(Hit()), kRate * 5 / 4, 1, 8)},
+        {effect(kBellEffect + kFemaleActionOffset), audio::EncodeWave(ToSamples(Bell(660, 1.5)), kRate * 5 / 4, 1)},
+        {effect(kThunderEffect), audio::EncodeWave(ToSamples(Thunder()), kRate, 1)},
+        {effect(kCricketEffect), audio::EncodeWave(ToSamples(Crickets()), kRate, 1)},
+        {effect(kOwlEffect), audio::EncodeWave(ToSamples(Owl()), kRate, 1)},
         {track(kMenuTrack), audio::EncodeMidi(Melody({60, 64, 67, 72, 71, 67, 64, 62, 60, 64, 67, 65, 64, 62, 59, 60}, 90),
                                               kFlute)},
         {track(kWorldTrack), audio::EncodeMidi(Melody({57, 60, 64, 69, 67, 64, 60, 62, 57, 0, 64, 62, 60, 59, 55, 57}, 80),
