@@ -241,7 +241,10 @@ bool WorldSession::OnScreen(int sector) const {
 }
 
 void WorldSession::QueueRequest(int map, int sector) {
-    if (sector < 0 || sector >= kSectorCount) return;
+    // Only the current map's sectors are asked for: entering another map brings that map's revision
+    // list, which queues what it needs. Kept, requests naming other maps would let a server fill the
+    // queue with a quarter of a million entries that each later request and every frame's pump walk.
+    if (map != currentMap_ || sector < 0 || sector >= kSectorCount) return;
     const auto same = [&](const auto& e) { return e.map == map && e.sector == sector; };
     if (std::any_of(awaiting_.begin(), awaiting_.end(), same)) return;
     if (std::any_of(pending_.begin(), pending_.end(),

@@ -211,6 +211,17 @@ TEST_F(WorldSessionTest, FloodsOfServerRequestsQueueEachSectorOnce) {
     for (int i = 0; i < 500; ++i) session.OnSectorTraffic(request.data(), request.size(), 200);
     EXPECT_TRUE(session.Pending().empty());
     EXPECT_EQ(session.Awaiting().size(), 1u);
+    // Requests naming other maps queue nothing: the lists stay within one entry per sector of the
+    // current map, however many maps a server names.
+    for (int map = 0; map < 256; ++map) {
+        for (int sector = 0; sector < world::kSectorCount; sector += 7) {
+            const Bytes other{world::kServerRequest, static_cast<uint8_t>(map), static_cast<uint8_t>(sector),
+                              static_cast<uint8_t>(sector >> 8)};
+            session.OnSectorTraffic(other.data(), other.size(), 300);
+        }
+    }
+    EXPECT_EQ(session.Pending().size() + session.Awaiting().size(), 1u + (world::kSectorCount + 6) / 7)
+        << "the awaited sector, and every seventh sector of the current map once";
 }
 
 TEST_F(WorldSessionTest, ZonesTableShowsTheHeldRevisionsWhileItExists) {
