@@ -29,7 +29,6 @@ constexpr Layer kOrders[8][7] = {
 };
 
 constexpr int kHelmetTypeCode = 15;
-constexpr int kHueCycle = 512;
 constexpr double kPersonalLightRadius = 5.5;
 constexpr int kPersonalLightGrey = 70;
 constexpr int kCarriedLightAlpha = 160;

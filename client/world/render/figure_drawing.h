@@ -39,10 +39,13 @@ struct CreaturePicture {
     int x = 0, y = 0, width = 0, height = 0;
 };
 // A creature body of `e` (a body sheet, a wall or an item picture), with its monster type's size and
-// blend; `huePhase` (0-512) turns the colour of hue-cycling types.
+// blend; `huePhase` (0-kHueCycle) turns the colour of hue-cycling types.
 CreaturePicture DrawCreatureBody(const SpriteCalls& calls, const EntityView& e, int ex, int ey, double huePhase);
 
-// A colour turned around the hue circle by `phase` of 512 steps.
+// Steps of one full turn of the hue circle; the world's hue clock runs through them.
+constexpr int kHueCycle = 512;
+
+// A colour turned around the hue circle by `phase` of kHueCycle steps.
 uint32_t TurnHue(uint32_t colour, double phase);
 
 }  // namespace world::render

@@ -14,7 +14,6 @@ namespace {
 constexpr int kDirectionOffsets[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
 constexpr int kMaxDarknessScript = 6;
 constexpr double kHueRate = 8.8;
-constexpr int kHueCycle = 512;
 
 int Trunc(double v) { return static_cast<int>(v); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
