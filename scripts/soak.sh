@@ -230,7 +230,8 @@ while :; do
     gdb -p "$client_pid" -batch -ex "thread apply all bt" >"$dir/hang.txt" 2>&1 || true
   fi
   if kill -0 "$client_pid" 2>/dev/null; then kill -KILL "$client_pid" 2>/dev/null; fi
-  wait "$client_pid"
+  # Quietly: bash would print "Killed" for a client killed on purpose; the round's own line says it.
+  { wait "$client_pid"; } 2>/dev/null
   status=$?
   client_pid=
   kill -TERM "$peer_pid" 2>/dev/null
