@@ -23,15 +23,17 @@ namespace testserver {
 namespace {
 
 // Every channel the client takes from a server, its own list (written apart from the client's),
-// less those whose answer is to leave the game: the data-file check (a checksum that differs ends
-// the client), the ban, the server's day (a day before the last one reads as a ban) and "server full".
+// less those whose answer is to leave the game (kChannelsThatEndTheGame).
 constexpr uint8_t kServerChannels[] = {
     1,   2,   3,   4,   5,   6,   8,   9,   10,  12,  13,  17,  18,  21,  22,  23,  24,  26,  27,  28,
-    32,  33,  34,  38,  42,  44,  47,  49,  55,  56,  57,  63,  65,  66,  67,  68,  69,  70,  71,
-    72,  73,  74,  75,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  88,  90,  91,  93,  94,  95,
-    96,  98,  99,  100, 101, 104, 105, 108, 137, 141, 144, 150, 151, 153, 156, 157, 166, 171, 181, 183,
-    191, 194, 199, 241, 242, 247,
+    32,  33,  34,  37,  38,  42,  44,  45,  47,  48,  49,  55,  56,  57,  63,  65,  66,  67,  68,  69,
+    70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  90,
+    91,  92,  93,  94,  95,  96,  98,  99,  100, 101, 104, 105, 108, 127, 137, 141, 144, 150, 151, 153,
+    156, 157, 166, 171, 181, 182, 183, 191, 194, 199, 241, 242, 247,
 };
+// The data-file check (a checksum that differs ends the client), the ban, the server's day (a day
+// before the last one reads as a ban) and "server full".
+constexpr uint8_t kChannelsThatEndTheGame[] = {53, 54, 64, 244};
 
 constexpr const char* kShapeNames[] = {"as sent", "cut", "long", "out of range", "huge count", "noise", "long noise", "empty"};
 
@@ -52,6 +54,9 @@ struct SessionChaos {
 };
 
 }  // namespace
+
+std::span<const uint8_t> ChaosChannels() { return kServerChannels; }
+std::span<const uint8_t> ChannelsThatEndTheGame() { return kChannelsThatEndTheGame; }
 
 struct ChaosState {
     std::mt19937 random;

@@ -43,7 +43,7 @@ Bytes RandomMap(std::mt19937& random, int sector, bool variants, int density) {
                 Storey s;
                 if (pick(2) == 0) s.wall = static_cast<uint16_t>(1 + pick(6));
                 s.variant = static_cast<uint8_t>(s.wall != 0 && pick(2) == 0 ? pick(8) : 0);
-                if (pick(2) == 0) s.floorAbove = static_cast<uint16_t>(1 + pick(6) | (variants ? pick(4) << 14 : 0));
+                if (pick(2) == 0) s.floorAbove = static_cast<uint16_t>((1 + pick(6)) | (variants ? pick(4) << 14 : 0));
                 if (pick(3) == 0) {
                     s.kind = kKinds[pick(sizeof kKinds)];
                     s.parameter = static_cast<uint8_t>(pick(256));
@@ -78,12 +78,18 @@ TEST(PeerRoundTrip, RandomSectorsInEveryFormReadAsTheirPlainForm) {
             ASSERT_FALSE(message.empty());
             ASSERT_LE(message.size(), testserver::kLargestServerPayload);
             EXPECT_EQ(message[0], used);
-            if (form == 3 && !variants && plain.size() + 3 <= testserver::kLargestServerPayload) EXPECT_EQ(used, 3);
+            if (form == 3 && !variants && plain.size() + 3 <= testserver::kLargestServerPayload) {
+                EXPECT_EQ(used, 3);
+            }
             const std::span<const uint8_t> body(message.data() + 3, message.size() - 3);
             Bytes decoded;
-            if (used == 3) ASSERT_TRUE(world::DecodeForm3(body, &decoded, &problem)) << problem;
-            if (used == 7) ASSERT_TRUE(world::DecodeForm7(body, &decoded, &problem)) << problem;
-            if (used == 1) decoded.assign(body.begin(), body.end());
+            if (used == 3) {
+                ASSERT_TRUE(world::DecodeForm3(body, &decoded, &problem)) << problem;
+            } else if (used == 7) {
+                ASSERT_TRUE(world::DecodeForm7(body, &decoded, &problem)) << problem;
+            } else if (used == 1) {
+                decoded.assign(body.begin(), body.end());
+            }
             world::SectorContents got;
             ASSERT_TRUE(world::ParsePlainSector(decoded, &got, &problem)) << problem;
             ExpectSameSector(expected, got);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,10 @@ size_t PeerClientCount(const TestPeer* peer);
 // The hostile server's figures, and the line that tells them.
 ChaosFigures PeerChaosFigures(const TestPeer* peer);
 std::string ChaosFiguresLine(const ChaosFigures& figures);
+// The channels the hostile server sends on, and the ones it leaves out because the client's answer
+// to any of them is to end the game.
+std::span<const uint8_t> ChaosChannels();
+std::span<const uint8_t> ChannelsThatEndTheGame();
 
 // The peer's own copies of the wire rules (kept apart from the client's, so a fault on one side
 // shows against the other).
