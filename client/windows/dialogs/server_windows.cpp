@@ -338,8 +338,9 @@ ui::Dialog* ShowServerNotice(const std::string& text) {
 }
 
 void OnServerNotice(uint8_t* payload, size_t length) {
+    // An empty message may come without a buffer at all.
     const char* text = reinterpret_cast<const char*>(payload);
-    ShowServerNotice(std::string(text, strnlen(text, std::min(length, kNoticeTextLimit))));
+    ShowServerNotice(length == 0 ? std::string() : std::string(text, strnlen(text, std::min(length, kNoticeTextLimit))));
 }
 
 void InstallServerWindows() {
