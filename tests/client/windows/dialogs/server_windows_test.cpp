@@ -350,6 +350,11 @@ TEST_F(ServerWindowsTest, ANewServerNoticeReplacesTheOpenOneAndCloseClosesIt) {
     dialogs::OnServerNotice(longText.data(), longText.size());
     ASSERT_NE(dialogs::OpenServerNotice(), nullptr);
     EXPECT_EQ(dialogs::OpenServerNotice()->Controls()[0]->GetText(), std::string(dialogs::kNoticeTextLimit, 'L'));
+
+    // An empty message, even one without a buffer, is an empty notice.
+    dialogs::OnServerNotice(nullptr, 0);
+    ASSERT_NE(dialogs::OpenServerNotice(), nullptr);
+    EXPECT_EQ(dialogs::OpenServerNotice()->Controls()[0]->GetText(), "");
 }
 
 }  // namespace
