@@ -2,28 +2,22 @@
 // a run of (selector, length, payload) messages, every payload in a buffer of exactly its length.
 // No handler may read past its payload, the roster never lists a slot twice nor grows past its
 // limit, the shown list matches the rows, and the windows leave the desktop in order.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
 
+#include "message_steps.h"
 #include "ui/desktop.h"
 #include "windows/party/party.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::SetDesktop(ui::Region(0, ui::kScreenWidth, 0, ui::kScreenHeight), nullptr);
-    size_t at = 0;
-    while (at + 2 <= size) {
-        const uint8_t selector = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        std::vector<uint8_t> payload(data + at + 2, data + at + 2 + length);
-        at += 2 + length;
-        uint8_t* bytes = payload.empty() ? nullptr : payload.data();
+    ForEachStep(data, size, [](uint8_t selector, uint8_t* bytes, size_t length) {
         if (selector % 2 == 0)
-            party::OnPartyMessage(bytes, payload.size());
+            party::OnPartyMessage(bytes, length);
         else
-            party::OnPartyOption(bytes, payload.size());
+            party::OnPartyOption(bytes, length);
         ui::LayoutAll();
         if (const party::PartyWindow* window = party::CurrentPartyWindow()) {
             const std::vector<party::MemberRow>& rows = window->roster.Rows();
@@ -37,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (window->roster.ShownNames().size() != held) __builtin_trap();
         }
-    }
+    });
     ui::RemoveDesktop();
     if (party::CurrentPartyWindow() != nullptr) __builtin_trap();
     return 0;

@@ -3,12 +3,12 @@
 // text it is given: each input is a run of (selector, length, payload) steps, every payload in a
 // buffer of exactly its length. No reader may pass its payload's end, no text handed to the display
 // may run past its own end, and the dialogs close in order.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "message_steps.h"
 #include "core/client_state.h"
 #include "ui/desktop.h"
 #include "ui/dialog_layer.h"
@@ -67,38 +67,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = (InstallDisplay(), true);
     (void)installed;
     ui::SetDesktop(ui::Region(0, ui::kScreenWidth, 0, ui::kScreenHeight), nullptr);
-    size_t at = 0;
-    while (at + 2 <= size) {
-        const uint8_t selector = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        std::vector<uint8_t> payload(data + at + 2, data + at + 2 + length);
-        at += 2 + length;
-        uint8_t* bytes = payload.empty() ? nullptr : payload.data();
+    ForEachStep(data, size, [](uint8_t selector, uint8_t* bytes, size_t length) {
         switch (selector % 5) {
-            case 0: dialogs::OnBuildMessage(bytes, payload.size()); break;
-            case 1: dialogs::OnUpdateMessage(bytes, payload.size()); break;
-            case 2: dialogs::OnServerNotice(bytes, payload.size()); break;
+            case 0: dialogs::OnBuildMessage(bytes, length); break;
+            case 1: dialogs::OnUpdateMessage(bytes, length); break;
+            case 2: dialogs::OnServerNotice(bytes, length); break;
             case 3:
                 // A click where the payload says (a scripted button sends its reply).
-                if (payload.size() >= 3) {
-                    const int32_t x = (payload[0] | payload[1] << 8) % ui::kScreenWidth;
-                    const int32_t y = (payload[1] >> 2 | payload[2] << 6) % ui::kScreenHeight;
+                if (length >= 3) {
+                    const int32_t x = (bytes[0] | bytes[1] << 8) % ui::kScreenWidth;
+                    const int32_t y = (bytes[1] >> 2 | bytes[2] << 6) % ui::kScreenHeight;
                     ui::DialogMouse(x, y, true, false);
                     ui::DialogMouse(x, y, false, false);
                 }
                 break;
             default:
                 // Keys and typed text reach the focused control.
-                for (uint8_t byte : payload) ui::DialogKeyDown(byte);
-                if (!payload.empty()) {
-                    std::vector<char16_t> typed(payload.begin(), payload.end());
+                for (size_t i = 0; i < length; ++i) ui::DialogKeyDown(bytes[i]);
+                if (length != 0) {
+                    std::vector<char16_t> typed(bytes, bytes + length);
                     ui::DialogText(typed.data(), static_cast<int32_t>(typed.size()));
                 }
                 break;
         }
         ui::DrawDialogs();
         ui::CloseQueuedDialogs();
-    }
+    });
     ui::CloseAllDialogs();
     if (!ui::OpenDialogs().empty()) __builtin_trap();
     ui::RemoveDesktop();
