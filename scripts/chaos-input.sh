@@ -3,7 +3,8 @@
 # (a new character), then, until SECONDS have passed in the game, rounds of play over every window
 # family: the panel's pages, the magic and guild windows by their keys, walking, strikes and spells at
 # the practice monster, chat lines and commands, the shopkeeper's talk, the inventory's items picked
-# up and dropped, a screenshot now and then; at the end the window is closed.
+# up and dropped, the market, the mailbox and the equipment window, a screenshot now and then; at the
+# end the window is closed.
 #
 #   chaos-input.sh ACCOUNT PASSWORD CHARACTER CHARACTER-PASSWORD SECONDS [PAUSE-MS] > script
 set -euo pipefail
@@ -85,6 +86,14 @@ while [ "$now" -lt "$end" ]; do
   click 250 204; wait_ms 500; click 260 69; wait_ms 200; click 413 248
   click 196 357; click 150 386; click 420 250; wait_ms 300; press 1  # Escape, by its scan code
   click 110 380; click 35 235
+  click 130 357
+  echo "# The market (Shift+F4) and the mailbox (F4), each shut by its close button; the character view on"
+  echo "# the inventory page opens the equipment window and shuts it again."
+  line "key down Left Shift"; wait_ms 30; press F4; line "key up Left Shift"; wait_ms 800
+  click 195 265
+  press F4; wait_ms 800
+  click 200 264
+  click 196 357; click 510 400; wait_ms 300; click 510 400
   click 130 357
   echo "# A screenshot every few rounds."
   if [ $((round % 3)) = 1 ]; then press F2; wait_ms 240; fi

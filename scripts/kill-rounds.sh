@@ -25,16 +25,19 @@
 # It ends with its figures: rounds, kills and where they landed, files read back, sectors
 # compared; it fails on the first round whose files are not whole or whose next start does not play.
 set -uo pipefail
+caller_dir=$PWD
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+# Folders given on the command line are read from where the script was started.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$caller_dir/$1" ;; esac; }
 
 rounds=20 seed= game_dir= work= pause=1000 changed=4 whole_extra_ms=15000 lanes=1
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
-    --game-dir) game_dir=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
+    --game-dir) game_dir=$(absolute "$2"); shift 2 ;;
+    --work) work=$(absolute "$2"); shift 2 ;;
     --pause) pause=$2; shift 2 ;;
     --lanes) lanes=$2; shift 2 ;;
     *) echo "kill-rounds: unknown argument $1"; exit 2 ;;

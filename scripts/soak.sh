@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The soak run: the real client, headless, against the test peer in its hostile mode for a given
 # time, in rounds. Each round installs the demo content afresh, starts the peer (the living village,
-# belongings, magic, guilds and the board, and the hostile server for the round) and the client
-# with an input script that plays every window family until the peer drops the connection; the next
-# round logs in again. Meanwhile the client's resident memory is sampled every 10 s and its frame
-# counter watched.
+# belongings, the market, the post, the party, magic, guilds and the board, and the hostile server
+# for the round) and the client with an input script that plays every window family until the peer
+# drops the connection; the next round logs in again. Meanwhile the client's resident memory is
+# sampled every 10 s and its frame counter watched.
 #
 # It fails on a crash (a crash report, a signal, an exit status other than 0), a sanitizer report, a
 # hang (no frame for 5 s while the client runs), a round that outlives its time, or, with the memory
@@ -37,8 +37,11 @@
 # run can be played again with --seed). The test command runs a 60-second version of the dev
 # (sanitizer) build as the ctest test soak_chaos.
 set -uo pipefail
+caller_dir=$PWD
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+# Folders given on the command line are read from where the script was started.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$caller_dir/$1" ;; esac; }
 
 seconds=600 build=release seed= do_build=1 memory_check= work= game_dir= rate=60 round_seconds= kill_every=3 most_rounds=0 updater_kills=0
 client_kills=0 kill_lanes=3
@@ -50,8 +53,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
     --memory-check) memory_check=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --game-dir) game_dir=$2; shift 2 ;;
+    --work) work=$(absolute "$2"); shift 2 ;;
+    --game-dir) game_dir=$(absolute "$2"); shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --round-seconds) round_seconds=$2; shift 2 ;;
     --kill-every) kill_every=$2; shift 2 ;;
@@ -181,7 +184,7 @@ while :; do
 
   "$game_dir/quorin-testserver" --port 0 --port-file "$dir/peer.port" --accounts "$dir/accounts.txt" \
     --log "$dir/peer.log" --world "$work/kit/peer-world" --exit-after-disconnect \
-    --village --character --magic-prompt-on-cast 1 4 77 --magic-spellbook 6 --items --guilds --board 1 \
+    --village --character --magic-prompt-on-cast 1 4 77 --magic-spellbook 6 --items --market --mail --party --guilds --board 1 \
     --chaos "$hostile" $((seed + round)) "$rate" >"$dir/peer.out" 2>&1 &
   peer_pid=$!
   for _ in $(seq 1 100); do [ -s "$dir/peer.port" ] && break; sleep 0.1; done
