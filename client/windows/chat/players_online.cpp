@@ -92,8 +92,19 @@ void NameList::OnOtherButton(int32_t button) {
     if (button == ui::kRightButton && selected >= 0 && selected < Count()) AppendToChatEntry(Entry(selected).text);
 }
 
+namespace {
+
+// Every players-online window alive, oldest first (closing ones too, until they are deleted).
+std::vector<PlayersOnlineWindow*>& LiveLists() {
+    static std::vector<PlayersOnlineWindow*> lists;
+    return lists;
+}
+
+}  // namespace
+
 PlayersOnlineWindow::PlayersOnlineWindow(ui::Window* parent, std::vector<OnlinePlayer> list)
     : ui::FrameWindow(parent, kPlayersOnlineArea), players(std::move(list)) {
+    LiveLists().push_back(this);
     new CloseButton(this, kPlayersCloseArea, this);
     new GroupToggle(this, kGroupToggleArea, this);
     groupPane = new ui::ScrollPane(this, kGroupPaneArea);
@@ -131,7 +142,18 @@ void PlayersOnlineWindow::RebuildNames() {
     }
 }
 
+PlayersOnlineWindow::~PlayersOnlineWindow() { std::erase(LiveLists(), this); }
+
+std::vector<PlayersOnlineWindow*> OpenPlayersOnlineWindows() {
+    std::vector<PlayersOnlineWindow*> open;
+    for (PlayersOnlineWindow* window : LiveLists())
+        if (!window->closePending) open.push_back(window);
+    return open;
+}
+
 PlayersOnlineWindow* OpenPlayersOnline(ui::Window* parent, const uint8_t* payload, size_t length) {
+    const std::vector<PlayersOnlineWindow*> open = OpenPlayersOnlineWindows();
+    if (open.size() >= kMostPlayersOnlineWindows) ui::Close(open.front());
     return new PlayersOnlineWindow(parent, ReadOnlinePlayers(payload, length));
 }
 

@@ -24,6 +24,9 @@ inline constexpr int32_t kGroupToggleBank = 0;
 inline constexpr int32_t kGroupTogglePictureShown = 175;
 inline constexpr int32_t kGroupTogglePictureHidden = 176;
 inline constexpr const char* kPlayersOnlineTitle = "Players Online";
+// Every list the server sends opens a window of its own; past this many open lists the oldest gives
+// way, so a server that answers over and over cannot pile up windows without end.
+inline constexpr size_t kMostPlayersOnlineWindows = 4;
 
 inline constexpr uint8_t kCitizenFlag = 1, kOwnGuildFlag = 2, kBelieverFlag = 4;
 inline constexpr const char* kGroupLines[] = {"Everyone",       " - Peasants",  " - Citizens", " - Your Guild",
@@ -58,6 +61,7 @@ public:
 class PlayersOnlineWindow : public ui::FrameWindow {
 public:
     PlayersOnlineWindow(ui::Window* parent, std::vector<OnlinePlayer> players);
+    ~PlayersOnlineWindow() override;
     void Draw() override;
     void ShowGroups(bool shown);
     // Fills the names list with the players of any ticked group.
@@ -71,6 +75,9 @@ public:
     bool groupsShown = false;
 };
 
+// Opens a window for the list; the oldest open one closes when kMostPlayersOnlineWindows are open.
 PlayersOnlineWindow* OpenPlayersOnline(ui::Window* parent, const uint8_t* payload, size_t length);
+// The open lists (not closing), oldest first.
+std::vector<PlayersOnlineWindow*> OpenPlayersOnlineWindows();
 
 }  // namespace chat

@@ -291,6 +291,33 @@ TEST_F(ChatPageTest, PlayersOnlineFiltersByGroupAndOffersNames) {
     EXPECT_FALSE(stillThere);
 }
 
+TEST_F(ChatPageTest, ListsSentOverAndOverKeepOnlyTheNewestWindowsOpen) {
+    MakeDesktop();
+    std::vector<chat::PlayersOnlineWindow*> opened;
+    for (uint8_t n = 0; n < 7; ++n) {
+        const Bytes list = {0x10, static_cast<uint8_t>('A' + n)};
+        opened.push_back(chat::OpenPlayersOnline(ui::GetDesktop(), list.data(), list.size()));
+        ui::LayoutAll();
+    }
+    const std::vector<chat::PlayersOnlineWindow*> open = chat::OpenPlayersOnlineWindows();
+    ASSERT_EQ(open.size(), chat::kMostPlayersOnlineWindows);
+    EXPECT_EQ(open.front(), opened[3]);
+    EXPECT_EQ(open.back(), opened[6]);
+    EXPECT_EQ(open.back()->names->Entry(0).text, "G");
+    int onDesktop = 0;
+    for (ui::Window* child = ui::GetDesktop()->FirstChildWindow(); child != nullptr; child = child->NextSiblingWindow())
+        onDesktop += dynamic_cast<chat::PlayersOnlineWindow*>(child) != nullptr;
+    EXPECT_EQ(onDesktop, static_cast<int>(chat::kMostPlayersOnlineWindows));
+    // A player's own close makes room: the next list closes nothing.
+    ui::Close(open.back());
+    ui::LayoutAll();
+    const Bytes list = {0x10, 'H'};
+    chat::OpenPlayersOnline(ui::GetDesktop(), list.data(), list.size());
+    ui::LayoutAll();
+    EXPECT_EQ(chat::OpenPlayersOnlineWindows().size(), chat::kMostPlayersOnlineWindows);
+    EXPECT_EQ(chat::OpenPlayersOnlineWindows().front(), opened[3]);
+}
+
 TEST_F(ChatPageTest, BubblesShowOverTheViewAndLeave) {
     ui::Window* desktop = MakeDesktop();
     chat::BubbleBoard* board = chat::OpenBubbleBoard(desktop);
