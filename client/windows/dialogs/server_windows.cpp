@@ -114,6 +114,10 @@ bool BuildRecord(Reader& reader, int32_t* nextItemId) {
         int32_t picture = 0;
         if (!reader.Rectangle(&x, &y, &w, &h) || !reader.Byte(&bank) || !reader.Int16(&picture)) return false;
         CloseDialogAtFrameEnd(FindServerWindow(windowId));
+        std::vector<ui::Dialog*> serverWindows;
+        for (ui::Dialog* open : ui::OpenDialogs())
+            if (!open->closeQueued && open->properties.Has(kWindowIdProperty)) serverWindows.push_back(open);
+        if (serverWindows.size() >= kMostServerWindows) CloseDialogAtFrameEnd(serverWindows.front());
         const bool small = w < ui::kScreenWidth || h < 320;
         ui::ClipToScreen(x, y, w, h);
         ui::Dialog* dialog = ui::CreateDialog(x, y, w, h);
@@ -126,6 +130,7 @@ bool BuildRecord(Reader& reader, int32_t* nextItemId) {
     }
 
     ui::Dialog* dialog = FindServerWindow(windowId);
+    if (dialog != nullptr && dialog->Controls().size() >= kMostServerControls) dialog = nullptr;
     ui::DialogControl* made = nullptr;
     switch (type) {
         case kRecordScriptButton: {

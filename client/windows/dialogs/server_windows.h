@@ -56,6 +56,11 @@ inline constexpr int32_t kTagItemSlot = 2;
 
 // Item slots: 48 x 48, showing a dropped item's picture from the item bank.
 inline constexpr int32_t kItemSlotSize = 48;
+// A server that keeps building cannot pile up windows or controls without end: past this many open
+// server windows the bottom-most one closes for the new one, and a window holding this many
+// controls takes no more (their records are read and skipped, as for a window that is not open).
+inline constexpr size_t kMostServerWindows = 16;
+inline constexpr size_t kMostServerControls = 256;
 inline constexpr int32_t kItemPictureBank = 5;
 inline constexpr int32_t kFirstInventorySlot = 1;
 inline constexpr int32_t kLastInventorySlot = 24;

@@ -226,6 +226,31 @@ TEST_F(ServerWindowsTest, AReusedIdReplacesItsDialogAndItemIdsRestartInEveryMess
     EXPECT_EQ(second->Controls()[2]->GetText(), "fourth");
 }
 
+TEST_F(ServerWindowsTest, WindowsAndControlsBuiltOverAndOverStayBounded) {
+    const int32_t extra = 3;
+    for (int32_t id = 1; id <= static_cast<int32_t>(dialogs::kMostServerWindows) + extra; ++id) Build(Window(id, 10, 10, 100, 100));
+    ui::CloseQueuedDialogs();
+    EXPECT_EQ(ui::OpenDialogs().size(), dialogs::kMostServerWindows);
+    for (int32_t id = 1; id <= extra; ++id) EXPECT_EQ(dialogs::FindServerWindow(id), nullptr) << id;
+    EXPECT_NE(dialogs::FindServerWindow(extra + 1), nullptr);
+    // The server notice is no server window: it neither counts nor gives way.
+    Bytes notice = {'h', 'i'};
+    dialogs::OnServerNotice(notice.data(), notice.size());
+    Build(Window(100, 10, 10, 100, 100));
+    ui::CloseQueuedDialogs();
+    EXPECT_NE(dialogs::OpenServerNotice(), nullptr);
+    EXPECT_EQ(dialogs::FindServerWindow(extra + 1), nullptr);
+
+    // Controls: a full window skips further records and reads on past them.
+    ui::Dialog* window = dialogs::FindServerWindow(100);
+    Bytes labels;
+    for (size_t i = 0; i < dialogs::kMostServerControls + 2; ++i) labels = Join({labels, Label(100, "x", 0, 0)});
+    Build(Join({labels, Window(101, 10, 10, 100, 100), Label(101, "after", 0, 0)}));
+    EXPECT_EQ(window->Controls().size(), dialogs::kMostServerControls);
+    ASSERT_NE(dialogs::FindServerWindow(101), nullptr);
+    EXPECT_EQ(dialogs::FindServerWindow(101)->Controls()[0]->GetText(), "after");
+}
+
 TEST_F(ServerWindowsTest, BadBuildMessagesEndWhereTheyGoWrongAndKeepWhatWasBuilt) {
     struct Case {
         const char* what;
