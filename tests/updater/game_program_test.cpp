@@ -183,10 +183,14 @@ TEST_F(GameProgramTest, HeadlessRetriesAsOftenAsAsked) {
 
 // The program killed (SIGKILL) at random moments of a patch: every installed file is then the old
 // one or the new one, never a mix, and a run after it completes the patch. QUORIN_KILL_ROUNDS sets
-// the number of rounds (the test command's default is short; the soak script runs many).
+// the number of rounds (the test command's default is short; the soak script runs many) and
+// QUORIN_KILL_SEED the seed of the kill moments (the soak script passes its own).
 TEST_F(GameProgramTest, KilledAtAnyMomentLeavesOldOrNewFilesAndARerunCompletes) {
     int rounds = 12;
     if (const char* text = std::getenv("QUORIN_KILL_ROUNDS")) rounds = std::max(1, std::atoi(text));
+    unsigned seed = 31;
+    if (const char* text = std::getenv("QUORIN_KILL_SEED")) seed = static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+    const unsigned firstSeed = seed;
     // Files large enough that a patch takes a while, each one differing in every block.
     auto content = [](char fill, size_t size, int version) {
         std::string bytes(size, fill);
@@ -214,7 +218,6 @@ TEST_F(GameProgramTest, KilledAtAnyMomentLeavesOldOrNewFilesAndARerunCompletes) 
     ASSERT_EQ(patch().status, 0);
     const auto wholeMs = std::max<long>(
         1, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-    unsigned seed = 31;
     int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {
         // Back to the old installation, then the new patch killed part of the way.
@@ -256,6 +259,8 @@ TEST_F(GameProgramTest, KilledAtAnyMomentLeavesOldOrNewFilesAndARerunCompletes) 
     }
     // Most kills land inside the patch (a few find it done already).
     EXPECT_GT(cutShort, 0);
+    std::printf("updater kills: %d rounds, seed %u, a whole patch %ld ms, %d killed inside the patch\n", rounds, firstSeed,
+                wholeMs, cutShort);
 }
 
 }  // namespace
