@@ -84,9 +84,10 @@ if [ "$updater_kills" -gt 0 ]; then
   tests=$source_dir/build/dev/tests/updater_tests
   [ -x "$tests" ] || { echo "soak: --updater-kills needs $tests (cmake --build --preset dev)"; exit 1; }
   echo "soak: the updater killed in $updater_kills rounds of a patch"
-  QUORIN_GAME_DIR=$source_dir/build/dev/game QUORIN_KILL_ROUNDS=$updater_kills \
+  QUORIN_GAME_DIR=$source_dir/build/dev/game QUORIN_KILL_ROUNDS=$updater_kills QUORIN_KILL_SEED=$seed \
     "$tests" --gtest_filter='*KilledAtAnyMoment*' >"${TMPDIR:-/tmp}/soak-updater-kills.txt" 2>&1 ||
     { tail -n 30 "${TMPDIR:-/tmp}/soak-updater-kills.txt"; echo "soak: FAIL: the updater's kill rounds"; exit 1; }
+  grep '^updater kills:' "${TMPDIR:-/tmp}/soak-updater-kills.txt" | sed 's/^/soak: /'
   echo "soak: the updater's $updater_kills kill rounds passed"
 fi
 if [ "$client_kills" -gt 0 ]; then
