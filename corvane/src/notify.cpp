@@ -47,10 +47,15 @@ void Notify(const char* text) {
     std::fprintf(stderr, "%s\n", line.c_str());
     // Opened per line: notifications are rare, and an open handle would hide the log from a crash
     // report written by another process while the client still runs.
-    std::FILE* log = std::fopen(DiagnosticsLogPath().c_str(), "ab");
+    const std::string path = DiagnosticsLogPath();
+    std::FILE* log = std::fopen(path.c_str(), "ab");
     if (log == nullptr) return;  // stderr got the line; a missing log folder must not stop the caller
     std::fwrite(stamped.data(), 1, stamped.size(), log);
+    const long size = std::ftell(log);
     std::fclose(log);
+    // The full log steps aside whole (the rename replaces the older one at once); the next line
+    // starts a new one.
+    if (size > kDiagnosticsLogLimit) std::rename(path.c_str(), (path + ".old").c_str());
 }
 
 void Notify(const String& text) { Notify(text.C_Str()); }

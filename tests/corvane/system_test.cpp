@@ -59,6 +59,35 @@ TEST(NotifyTest, AppendsOneTimeStampedLinePerCall) {
     EXPECT_EQ(ReadLines(logPath).size(), 4u);
 }
 
+TEST(NotifyTest, AFullLogStepsAsideAndANewOneStarts) {
+    testing_support::TempFolder home;
+    testing_support::ScopedEnvironment configHome("QUORIN_CONFIG_HOME", (home.Path() / "config").string());
+    const std::string logPath = corvane::System::DiagnosticsLogPath();
+    const std::string line(4000, 'n');
+    testing::internal::CaptureStderr();
+    corvane::System::Notify("first\n");
+    // Enough lines to pass the limit twice: the log never holds much more than the limit, and the
+    // older half is kept whole beside it.
+    const long lines = 2 * corvane::System::kDiagnosticsLogLimit / static_cast<long>(line.size()) + 10;
+    for (long i = 0; i < lines; ++i) corvane::System::Notify(line.c_str());
+    corvane::System::Notify("last\n");
+    testing::internal::GetCapturedStderr();
+    const auto size = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        return file ? static_cast<long>(file.tellg()) : -1L;
+    };
+    const long limit = corvane::System::kDiagnosticsLogLimit;
+    EXPECT_GT(size(logPath), 0);
+    EXPECT_LE(size(logPath), limit + 4100);
+    EXPECT_GT(size(logPath + ".old"), limit);
+    EXPECT_LE(size(logPath + ".old"), limit + 4100);
+    const std::vector<std::string> current = ReadLines(logPath);
+    ASSERT_FALSE(current.empty());
+    EXPECT_NE(current.back().find(" last"), std::string::npos);
+    // The first line went with the first full log, which the second one replaced.
+    for (const std::string& kept : ReadLines(logPath + ".old")) EXPECT_EQ(kept.find(" first"), std::string::npos);
+}
+
 TEST(NotifyTest, AnUnwritableLogDoesNotStopTheCaller) {
     testing_support::TempFolder home;
     // A file where the folder should be: the log cannot be created below it.

@@ -16,6 +16,9 @@ namespace System {
 
 // Name of the diagnostics log in the user's configuration folder.
 constexpr const char* kDiagnosticsLogName = "diagnostics.log";
+// The log keeps about this much: past it the log becomes "diagnostics.log.old" (replacing the one
+// before) and starts afresh, so a flood of lines (a server's notices, say) cannot fill the disk.
+constexpr long kDiagnosticsLogLimit = 4L << 20;
 
 // Writes one diagnostic line: to stderr, and appended to the diagnostics log with the local date and
 // time in front ("2026-03-01 12:00:00.123 text"). Callers' texts usually end in a line break; line
