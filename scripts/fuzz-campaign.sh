@@ -32,6 +32,8 @@ work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
+# Diagnostic lines (a server notice, say) go to a log in the scratch folder, not the user's own.
+export QUORIN_CONFIG_HOME=$work/config
 table=${QUORIN_FUZZ_TABLE:-build/fuzz/campaign.txt}
 printf '%-28s %12s %8s %8s %8s %8s %s\n' target executions seconds cov ft corpus result | tee "$table"
 failed=0

@@ -15,6 +15,8 @@ work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
+# Diagnostic lines (a server notice, say) go to a log in the scratch folder, not the user's own.
+export QUORIN_CONFIG_HOME=$work/config
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   corpus="$work/$name"
